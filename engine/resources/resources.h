@@ -1,0 +1,60 @@
+// Resources by path from the content folder's resources/ directory:
+// templates (prefabs) and settings assets now; materials, sounds and sprites
+// register their loaders the same way.
+//
+// A path is relative, without extension, and may not leave the folder
+// ("LoadingScreen", "Props/Cup"); the file is <path>.json. Loaded resources are
+// cached for the whole run.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/field_codec.h"
+#include "engine/scene/reflection.h"
+
+namespace engine {
+
+class GameObject;
+class World;
+
+class Resources {
+ public:
+  Resources(World& world, std::filesystem::path contentDir);
+  ~Resources();
+
+  const std::filesystem::path& contentDir() const { return contentDir_; }
+  // The file for a resource path, or empty (with `error`) when the path is unsafe.
+  std::filesystem::path Resolve(std::string_view path, std::string_view extension, std::string& error) const;
+  // A content-relative file (scenes, the build list), refusing paths that leave the folder.
+  std::filesystem::path ContentFile(std::string_view relative, std::string& error) const;
+
+  // The root of a loaded template: never ticked, never found; clone it with
+  // Instantiate. Null (with a logged error) when missing or unreadable.
+  GameObject* LoadTemplate(std::string_view path);
+
+  // A settings asset: {"type": "<TypeName>", "fields": {...}} read into a T.
+  template <class T>
+  T* LoadAsset(std::string_view path) {
+    void* p = LoadAssetOf(path, TypeInfo::Of<T>(), [] { return std::shared_ptr<void>(std::make_shared<T>()); });
+    return static_cast<T*>(p);
+  }
+
+ private:
+  void* LoadAssetOf(std::string_view path, const TypeInfo& type, std::shared_ptr<void> (*make)());
+
+  World& world_;
+  std::filesystem::path contentDir_;
+  std::map<std::string, HandleId, std::less<>> templates_;
+  std::map<std::string, std::shared_ptr<void>, std::less<>> assets_;
+};
+
+namespace codec {
+// An object field given as a string names a template: "LoadingScreen".
+bool ReadTemplateRef(ObjectRef& ref, std::string_view path, LoadContext& ctx, std::string& error);
+}  // namespace codec
+
+}  // namespace engine

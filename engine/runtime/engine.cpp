@@ -1,0 +1,116 @@
+#include "engine/runtime/engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/resources/layers.h"
+
+namespace engine {
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+  previous_ = g_engine;
+  g_engine = this;
+  time_.fixedDeltaTime = config_.fixedDeltaTime;
+  if (config_.platform.persistentDataPath.empty() && !config_.dataDir.empty())
+    config_.platform.persistentDataPath = config_.dataDir.string();
+  prefs_ = config_.dataDir.empty() ? PrefStore::InMemory() : PrefStore::Open(config_.dataDir / "prefs.db");
+  world_ = std::make_unique<World>();
+  world_->MakeCurrent();
+  resources_ = std::make_unique<Resources>(*world_, config_.contentDir);
+  scenes_ = std::make_unique<SceneManager>(*world_, *resources_);
+  LoadProjectSettings();
+}
+
+Engine::~Engine() {
+  // Objects go first: their components may still read the engine.
+  scenes_.reset();
+  resources_.reset();
+  world_.reset();
+  g_engine = previous_;
+  if (g_engine) g_engine->world_->MakeCurrent();
+}
+
+Engine& Engine::Current() { return *g_engine; }
+Engine* Engine::CurrentOrNull() { return g_engine; }
+
+void Engine::AddSystem(FrameSystem* system) { systems_.push_back(system); }
+void Engine::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
+
+void Engine::LoadProjectSettings() {
+  LayerMask::ResetLayerNames();
+  std::filesystem::path file = config_.contentDir / "project.json";
+  if (!std::filesystem::exists(file)) return;
+  std::ifstream in(file);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    Debug::LogError(file.string() + ": not valid JSON; layer names are left unset");
+    return;
+  }
+  if (auto layers = j.find("layers"); layers != j.end() && layers->is_object()) {
+    for (auto& [key, value] : layers->items()) {
+      int layer = -1;
+      try {
+        layer = std::stoi(key);
+      } catch (...) {
+      }
+      if (!value.is_string() || !LayerMask::SetLayerName(layer, value.get<std::string>()))
+        Debug::LogError(file.string() + ": layer \"" + key + "\" must be a number from 8 to 31 with a name");
+    }
+  }
+}
+
+bool Engine::Boot(int buildIndex) {
+  if (!scenes_->LoadBuildList()) return false;
+  return scenes_->LoadSceneNow(buildIndex);
+}
+
+void Engine::Step(float dt) {
+  World& world = *world_;
+  world.MakeCurrent();
+  ++time_.frameCount;
+  dt = std::clamp(dt, 0.0f, time_.maximumDeltaTime);
+  time_.unscaledDeltaTime = dt;
+  time_.deltaTime = dt * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.unscaledTime += dt;
+  world.routines().SetClock(time_.time, time_.unscaledTime, time_.frameCount);
+  world.timers().SetClock(time_.time, time_.frameCount);
+  input_.BeginFrame(time_.unscaledDeltaTime);
+
+  // Fixed steps catch up with game time.
+  fixedAccumulator_ += time_.deltaTime;
+  const float step = time_.fixedDeltaTime;
+  const float frameDelta = time_.deltaTime;
+  while (step > 0 && fixedAccumulator_ + 1e-7 >= step) {
+    fixedAccumulator_ -= step;
+    time_.fixedTime += step;
+    time_.inFixedStep = true;
+    time_.deltaTime = step;
+    world.RunFixedUpdate();
+    for (FrameSystem* s : systems_) s->PhysicsStep(step);
+    for (FrameSystem* s : systems_) s->DeliverContacts();
+    world.routines().ResumeFixedStep();
+    time_.inFixedStep = false;
+    time_.deltaTime = frameDelta;
+  }
+
+  world.RunStarts();
+  world.RunUpdate();
+  world.routines().ResumeAfterUpdate();
+  world.timers().RunDue();
+  for (FrameSystem* s : systems_) s->Animate(time_.deltaTime);
+  world.RunLateUpdate();
+  for (FrameSystem* s : systems_) s->Draw();
+  world.routines().ResumeEndOfFrame();
+  world.FlushDestroys();
+  scenes_->ApplyPending(time_.frameCount);
+  for (FrameSystem* s : systems_) s->EndFrame();
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+// The engine: owns the world, the clocks, the preference store, resources,
+// scenes and input, and runs one frame at a time in the documented order
+// (docs/engine-contract.md).
+//
+// One engine is current at a time; game code reaches it through the facades
+// in facades.h (Time, PlayerPrefs, Scenes, Screen, Application, Input, Random).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/platform/platform.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+struct EngineConfig {
+  std::filesystem::path contentDir;
+  std::filesystem::path dataDir;  // empty: preferences in memory only
+  PlatformSettings platform;
+  uint32_t seed = 1;
+  float fixedDeltaTime = 0.02f;
+};
+
+// A subsystem that takes part in the frame (physics, animators, audio,
+// drawing). Every hook is optional.
+class FrameSystem {
+ public:
+  virtual ~FrameSystem() = default;
+  virtual void PhysicsStep(float /*step*/) {}
+  virtual void DeliverContacts() {}
+  virtual void Animate(float /*dt*/) {}
+  virtual void Draw() {}
+  virtual void EndFrame() {}
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  World& world() { return *world_; }
+  Resources& resources() { return *resources_; }
+  SceneManager& scenes() { return *scenes_; }
+  PrefStore& prefs() { return *prefs_; }
+  InputState& input() { return input_; }
+  TimeState& time() { return time_; }
+  RandomSource& random() { return random_; }
+  PlatformSettings& platform() { return config_.platform; }
+  const EngineConfig& config() const { return config_; }
+
+  // Systems are not owned; each must outlive its registration.
+  void AddSystem(FrameSystem* system);
+  void RemoveSystem(FrameSystem* system);
+
+  // Reads the build list and project settings, and loads `buildIndex`.
+  bool Boot(int buildIndex);
+  // One frame of `dt` seconds.
+  void Step(float dt);
+  uint64_t frame() const { return time_.frameCount; }
+
+ private:
+  void LoadProjectSettings();
+
+  EngineConfig config_;
+  TimeState time_;
+  RandomSource random_;
+  InputState input_;
+  std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<FrameSystem*> systems_;
+  double fixedAccumulator_ = 0;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#include "engine/scene/field_codec.h"
+
+#include <cstdlib>
+
+#include "engine/scene/component.h"
+
+namespace engine::codec {
+namespace {
+
+bool Expect(bool ok, std::string& error, const char* what, const JsonIn& in) {
+  if (!ok) error = std::string("expected ") + what + ", found " + in.KindName();
+  return ok;
+}
+
+// Reads a list of exactly `n` (or, with `optionalLast`, n - 1) numbers.
+bool ReadNumbers(const JsonIn& in, float* out, size_t n, bool optionalLast, const char* what, std::string& error) {
+  if (in.kind() != JsonIn::Kind::Array || !(in.size() == n || (optionalLast && in.size() == n - 1)))
+    return Expect(false, error, what, in);
+  for (size_t i = 0; i < in.size(); ++i) {
+    double d;
+    if (!in.at(i).GetDouble(d)) return Expect(false, error, what, in);
+    out[i] = static_cast<float>(d);
+  }
+  return true;
+}
+
+// {"x": 1, "y": 2, ...} as designers may also write vectors.
+bool ReadNamed(const JsonIn& in, float* out, const char* names, size_t n, const char* what, std::string& error) {
+  if (in.kind() != JsonIn::Kind::Object) return Expect(false, error, what, in);
+  for (size_t i = 0; i < n; ++i) {
+    JsonIn v;
+    double d;
+    if (!in.Member(std::string_view(&names[i], 1), v) || !v.GetDouble(d)) return Expect(false, error, what, in);
+    out[i] = static_cast<float>(d);
+  }
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool ReadBool(bool& v, const JsonIn& in, std::string& error) {
+  if (in.GetBool(v)) return true;
+  int64_t n;
+  if (in.GetInt(n) && (n == 0 || n == 1)) {
+    v = n == 1;
+    return true;
+  }
+  return Expect(false, error, "true or false", in);
+}
+
+bool ReadInt(int64_t& v, const JsonIn& in, std::string& error) {
+  if (in.GetInt(v)) {
+    if (v < INT32_MIN || v > INT32_MAX) {
+      error = "the integer " + std::to_string(v) + " is out of range";
+      return false;
+    }
+    return true;
+  }
+  return Expect(false, error, "an integer", in);
+}
+
+bool ReadFloat(double& v, const JsonIn& in, std::string& error) { return Expect(in.GetDouble(v), error, "a number", in); }
+
+bool ReadString(std::string& v, const JsonIn& in, std::string& error) {
+  std::string_view s;
+  if (!in.GetString(s)) return Expect(false, error, "a string", in);
+  v.assign(s);
+  return true;
+}
+
+bool ReadVec2(Vec2& v, const JsonIn& in, std::string& error) {
+  float f[2];
+  if (in.kind() == JsonIn::Kind::Object ? !ReadNamed(in, f, "xy", 2, "[x, y]", error)
+                                         : !ReadNumbers(in, f, 2, false, "[x, y]", error))
+    return false;
+  v = {f[0], f[1]};
+  return true;
+}
+
+bool ReadVec3(Vec3& v, const JsonIn& in, std::string& error) {
+  float f[3];
+  if (in.kind() == JsonIn::Kind::Object ? !ReadNamed(in, f, "xyz", 3, "[x, y, z]", error)
+                                         : !ReadNumbers(in, f, 3, false, "[x, y, z]", error))
+    return false;
+  v = {f[0], f[1], f[2]};
+  return true;
+}
+
+bool ReadVec4(Vec4& v, const JsonIn& in, std::string& error) {
+  float f[4];
+  if (!ReadNumbers(in, f, 4, false, "[x, y, z, w]", error)) return false;
+  v = {f[0], f[1], f[2], f[3]};
+  return true;
+}
+
+bool ReadQuat(Quat& v, const JsonIn& in, std::string& error) {
+  // Three numbers are Euler angles in degrees; four are a quaternion.
+  float f[4];
+  if (!ReadNumbers(in, f, 4, true, "Euler angles [x, y, z] or a quaternion [x, y, z, w]", error)) return false;
+  v = in.size() == 3 ? Quat::Euler(f[0], f[1], f[2]) : Quat{f[0], f[1], f[2], f[3]}.normalized();
+  return true;
+}
+
+bool ReadColor(Color& v, const JsonIn& in, std::string& error) {
+  std::string_view s;
+  if (in.GetString(s)) {
+    // "#RRGGBB" or "#RRGGBBAA"
+    if (!s.empty() && s.front() == '#') s.remove_prefix(1);
+    if (s.size() != 6 && s.size() != 8) return Expect(false, error, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"", in);
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < s.size() / 2; ++i) {
+      int hi = HexDigit(s[2 * i]), lo = HexDigit(s[2 * i + 1]);
+      if (hi < 0 || lo < 0) return Expect(false, error, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"", in);
+      c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    v = {c[0], c[1], c[2], c[3]};
+    return true;
+  }
+  float f[4] = {1, 1, 1, 1};
+  if (!ReadNumbers(in, f, 4, true, "a colour [r, g, b] or [r, g, b, a]", error)) return false;
+  v = {f[0], f[1], f[2], in.size() == 4 ? f[3] : 1.0f};
+  return true;
+}
+
+bool ReadBounds(Bounds& v, const JsonIn& in, std::string& error) {
+  JsonIn c, e;
+  if (in.kind() != JsonIn::Kind::Object || !in.Member("center", c) || !in.Member("extents", e))
+    return Expect(false, error, "{\"center\": [x, y, z], \"extents\": [x, y, z]}", in);
+  return ReadVec3(v.center, c, error) && ReadVec3(v.extents, e, error);
+}
+
+bool ReadRefId(int64_t& id, const JsonIn& in, std::string& error) {
+  if (in.kind() == JsonIn::Kind::Null) {
+    id = 0;
+    return true;
+  }
+  if (!in.GetInt(id) || id < 0) return Expect(false, error, "an object id (or null)", in);
+  return true;
+}
+
+void RemapObject(ObjectRef& ref, const RefRemap& remap) {
+  auto it = remap.objects.find(RefRemap::Key(ref.id()));
+  if (it != remap.objects.end()) ref = ObjectRef(it->second);
+}
+
+HandleId RemapComponent(HandleId id, const RefRemap& remap) {
+  auto it = remap.components.find(RefRemap::Key(id));
+  return it != remap.components.end() ? it->second : id;
+}
+
+}  // namespace engine::codec

@@ -1,0 +1,222 @@
+// How designer fields are read from scene files, and how references inside
+// them are remapped when a template is cloned.
+//
+// FieldCodec<T> is specialised per field type: numbers, bools, strings,
+// vectors, colours, rotations, enums (plain integers), lists, nested records,
+// object and component references (scene-local ids resolved after the whole
+// file is read) and resources (paths under the content folder).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/scene/refs.h"
+
+namespace engine {
+
+class Resources;
+
+// Read-only view of one value in a JSON document being loaded. Cheap to copy;
+// valid while the document lives.
+class JsonIn {
+ public:
+  enum class Kind { Null, Bool, Int, Double, String, Array, Object };
+  JsonIn();
+  Kind kind() const;
+  bool IsNumber() const { return kind() == Kind::Int || kind() == Kind::Double; }
+  bool GetBool(bool& out) const;
+  bool GetInt(int64_t& out) const;    // integers, and doubles with no fraction
+  bool GetDouble(double& out) const;  // any number
+  bool GetString(std::string_view& out) const;
+  bool GetStringInto(std::string& out) const {
+    std::string_view v;
+    if (!GetString(v)) return false;
+    out.assign(v);
+    return true;
+  }
+  size_t size() const;                // elements of an array, members of an object
+  JsonIn at(size_t index) const;      // array element
+  bool Member(std::string_view key, JsonIn& out) const;
+  void ForEachMember(const std::function<void(std::string_view key, const JsonIn& value)>& fn) const;
+  const char* KindName() const;
+
+ private:
+  friend struct JsonInAccess;
+  alignas(8) unsigned char storage_[16];
+};
+
+// Where a load is and what it still has to resolve.
+struct LoadContext {
+  struct Pending {
+    int64_t id;
+    std::string where;  // "file: object 'X', component 'Y', field 'z'"
+    // Given the object and the component with that id (either may be null),
+    // stores the reference; returns false with a reason when it does not fit.
+    std::function<bool(GameObject* object, Component* component, std::string& error)> assign;
+  };
+  std::string file;
+  std::string where;  // the current location, for messages
+  std::vector<Pending> pending;
+  Resources* resources = nullptr;
+};
+
+// Old handle to new handle, for the objects and components of a clone.
+struct RefRemap {
+  std::unordered_map<uint64_t, HandleId> objects;
+  std::unordered_map<uint64_t, HandleId> components;
+  static uint64_t Key(HandleId id) { return (uint64_t{id.generation} << 32) | id.index; }
+};
+
+template <class T, class Enable = void>
+struct FieldCodec;  // no codec: the type cannot be a designer field
+
+namespace codec {
+bool ReadBool(bool& v, const JsonIn& in, std::string& error);
+bool ReadInt(int64_t& v, const JsonIn& in, std::string& error);
+bool ReadFloat(double& v, const JsonIn& in, std::string& error);
+bool ReadString(std::string& v, const JsonIn& in, std::string& error);
+bool ReadVec2(Vec2& v, const JsonIn& in, std::string& error);
+bool ReadVec3(Vec3& v, const JsonIn& in, std::string& error);
+bool ReadVec4(Vec4& v, const JsonIn& in, std::string& error);
+bool ReadQuat(Quat& v, const JsonIn& in, std::string& error);
+bool ReadColor(Color& v, const JsonIn& in, std::string& error);
+bool ReadBounds(Bounds& v, const JsonIn& in, std::string& error);
+bool ReadRefId(int64_t& id, const JsonIn& in, std::string& error);  // null reads as 0: no reference
+void RemapObject(ObjectRef& ref, const RefRemap& remap);
+bool ReadTemplateRef(ObjectRef& ref, std::string_view path, LoadContext& ctx, std::string& error);  // resources.cpp
+HandleId RemapComponent(HandleId id, const RefRemap& remap);
+}  // namespace codec
+
+// Types that hold no references need no remapping.
+struct PlainCodec {
+  template <class T>
+  static void Remap(T&, const RefRemap&) {}
+};
+
+template <>
+struct FieldCodec<bool> : PlainCodec {
+  static bool Read(bool& v, const JsonIn& in, LoadContext&, std::string& e) { return codec::ReadBool(v, in, e); }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>>
+    : PlainCodec {
+  static bool Read(T& v, const JsonIn& in, LoadContext&, std::string& e) {
+    int64_t n;
+    if (!codec::ReadInt(n, in, e)) return false;
+    v = static_cast<T>(n);
+    return true;
+  }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCodec {
+  static bool Read(T& v, const JsonIn& in, LoadContext&, std::string& e) {
+    double d;
+    if (!codec::ReadFloat(d, in, e)) return false;
+    v = static_cast<T>(d);
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<std::string> : PlainCodec {
+  static bool Read(std::string& v, const JsonIn& in, LoadContext&, std::string& e) {
+    return codec::ReadString(v, in, e);
+  }
+};
+
+#define KNK_PLAIN_CODEC(Type, Fn)                                                                 \
+  template <>                                                                                     \
+  struct FieldCodec<Type> : PlainCodec {                                                          \
+    static bool Read(Type& v, const JsonIn& in, LoadContext&, std::string& e) { return Fn(v, in, e); } \
+  };
+KNK_PLAIN_CODEC(Vec2, codec::ReadVec2)
+KNK_PLAIN_CODEC(Vec3, codec::ReadVec3)
+KNK_PLAIN_CODEC(Vec4, codec::ReadVec4)
+KNK_PLAIN_CODEC(Quat, codec::ReadQuat)
+KNK_PLAIN_CODEC(Color, codec::ReadColor)
+KNK_PLAIN_CODEC(Bounds, codec::ReadBounds)
+#undef KNK_PLAIN_CODEC
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static bool Read(std::vector<T>& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
+    if (in.kind() != JsonIn::Kind::Array) {
+      e = std::string("expected a list, found ") + in.KindName();
+      return false;
+    }
+    v.clear();
+    v.resize(in.size());  // sized once: deferred references point into it
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!FieldCodec<T>::Read(v[i], in.at(i), ctx, e)) {
+        e = "element " + std::to_string(i) + ": " + e;
+        return false;
+      }
+    }
+    return true;
+  }
+  static void Remap(std::vector<T>& v, const RefRemap& remap) {
+    for (auto& x : v) FieldCodec<T>::Remap(x, remap);
+  }
+};
+
+template <>
+struct FieldCodec<ObjectRef> {
+  static bool Read(ObjectRef& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
+    std::string_view path;
+    if (in.GetString(path)) return codec::ReadTemplateRef(v, path, ctx, e);
+    int64_t id;
+    if (!codec::ReadRefId(id, in, e)) return false;
+    v = nullptr;
+    if (id != 0)
+      ctx.pending.push_back({id, ctx.where, [&v](GameObject* o, Component*, std::string& err) {
+                               if (!o) {
+                                 err = "is not an object";
+                                 return false;
+                               }
+                               v = ObjectRef(o);
+                               return true;
+                             }});
+    return true;
+  }
+  static void Remap(ObjectRef& v, const RefRemap& remap) { codec::RemapObject(v, remap); }
+};
+
+// Defined in world.cpp: the first component of `object` that `match` accepts.
+Component* FirstOfKind(GameObject* object, bool (*match)(Component*));
+HandleId HandleOfComponent(const Component* component);
+
+// A component reference: the id of a component, or of an object whose first
+// component of the field's type is meant.
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static bool Read(Ref<T>& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
+    int64_t id;
+    if (!codec::ReadRefId(id, in, e)) return false;
+    v = nullptr;
+    if (id != 0)
+      ctx.pending.push_back({id, ctx.where, [&v](GameObject* o, Component* c, std::string& err) {
+                               auto isT = [](Component* x) { return dynamic_cast<T*>(x) != nullptr; };
+                               Component* found = c ? c : FirstOfKind(o, +isT);
+                               if (!found || !isT(found)) {
+                                 err = std::string("does not refer to a ") + T::kTypeName;
+                                 return false;
+                               }
+                               v = Ref<T>::FromId(HandleOfComponent(found));
+                               return true;
+                             }});
+    return true;
+  }
+  static void Remap(Ref<T>& v, const RefRemap& remap) {
+    v = Ref<T>::FromId(codec::RemapComponent(v.id(), remap));
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+// JsonIn over simdjson's DOM: scene files are parsed once with simdjson and
+// read in place, which keeps a load close to the parser's own speed.
+#include <simdjson.h>
+
+#include <cstring>
+
+#include "engine/scene/field_codec.h"
+#include "engine/scene/json_in_access.h"
+
+namespace engine {
+
+static_assert(sizeof(simdjson::dom::element) <= 16);
+
+JsonIn::JsonIn() { new (storage_) simdjson::dom::element(); }
+
+namespace {
+const simdjson::dom::element& El(const JsonIn& in) { return JsonInAccess::Get(in); }
+}  // namespace
+
+const simdjson::dom::element& JsonInAccess::Get(const JsonIn& in) {
+  return *std::launder(reinterpret_cast<const simdjson::dom::element*>(in.storage_));
+}
+
+JsonIn JsonInAccess::Make(const simdjson::dom::element& element) {
+  JsonIn in;
+  new (in.storage_) simdjson::dom::element(element);
+  return in;
+}
+
+JsonIn::Kind JsonIn::kind() const {
+  using T = simdjson::dom::element_type;
+  switch (El(*this).type()) {
+    case T::ARRAY: return Kind::Array;
+    case T::OBJECT: return Kind::Object;
+    case T::INT64:
+    case T::UINT64: return Kind::Int;
+    case T::DOUBLE: return Kind::Double;
+    case T::STRING: return Kind::String;
+    case T::BOOL: return Kind::Bool;
+    case T::NULL_VALUE: return Kind::Null;
+  }
+  return Kind::Null;
+}
+
+const char* JsonIn::KindName() const {
+  switch (kind()) {
+    case Kind::Null: return "null";
+    case Kind::Bool: return "a bool";
+    case Kind::Int: return "an integer";
+    case Kind::Double: return "a number";
+    case Kind::String: return "a string";
+    case Kind::Array: return "a list";
+    case Kind::Object: return "an object";
+  }
+  return "?";
+}
+
+bool JsonIn::GetBool(bool& out) const { return El(*this).get_bool().get(out) == simdjson::SUCCESS; }
+
+bool JsonIn::GetInt(int64_t& out) const {
+  const auto& e = El(*this);
+  if (e.is_int64()) return e.get_int64().get(out) == simdjson::SUCCESS;
+  if (e.is_uint64()) {
+    uint64_t u;
+    if (e.get_uint64().get(u) != simdjson::SUCCESS || u > static_cast<uint64_t>(INT64_MAX)) return false;
+    out = static_cast<int64_t>(u);
+    return true;
+  }
+  double d;
+  if (e.is_double() && e.get_double().get(d) == simdjson::SUCCESS && d == static_cast<double>(static_cast<int64_t>(d)) &&
+      d > -9.2e18 && d < 9.2e18) {
+    out = static_cast<int64_t>(d);
+    return true;
+  }
+  return false;
+}
+
+bool JsonIn::GetDouble(double& out) const {
+  const auto& e = El(*this);
+  if (!e.is_number()) return false;
+  return e.get_double().get(out) == simdjson::SUCCESS;
+}
+
+bool JsonIn::GetString(std::string_view& out) const { return El(*this).get_string().get(out) == simdjson::SUCCESS; }
+
+size_t JsonIn::size() const {
+  const auto& e = El(*this);
+  if (e.is_array()) return simdjson::dom::array(e).size();
+  if (e.is_object()) return simdjson::dom::object(e).size();
+  return 0;
+}
+
+JsonIn JsonIn::at(size_t index) const {
+  simdjson::dom::element out;
+  if (El(*this).at(index).get(out) != simdjson::SUCCESS) return JsonIn();
+  return JsonInAccess::Make(out);
+}
+
+bool JsonIn::Member(std::string_view key, JsonIn& out) const {
+  const auto& e = El(*this);
+  if (!e.is_object()) return false;
+  simdjson::dom::element v;
+  if (simdjson::dom::object(e).at_key(key).get(v) != simdjson::SUCCESS) return false;
+  out = JsonInAccess::Make(v);
+  return true;
+}
+
+void JsonIn::ForEachMember(const std::function<void(std::string_view, const JsonIn&)>& fn) const {
+  const auto& e = El(*this);
+  if (!e.is_object()) return;
+  for (auto field : simdjson::dom::object(e)) fn(field.key, JsonInAccess::Make(field.value));
+}
+
+}  // namespace engine

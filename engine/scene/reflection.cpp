@@ -1,0 +1,139 @@
+#include "engine/scene/reflection.h"
+
+#include <cmath>
+
+#include "engine/scene/component.h"
+
+namespace engine {
+
+const char* ArgKindName(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::None: return "nothing";
+    case ArgKind::Int: return "an int";
+    case ArgKind::Float: return "a float";
+    case ArgKind::Bool: return "a bool";
+    case ArgKind::String: return "a string";
+  }
+  return "?";
+}
+
+std::string DescribeArg(const ActionArg& arg) {
+  switch (arg.index()) {
+    case 0: return "nothing";
+    case 1: return "the int " + std::to_string(std::get<int>(arg));
+    case 2: return "the float " + std::to_string(std::get<float>(arg));
+    case 3: return std::get<bool>(arg) ? "true" : "false";
+    default: return "the string \"" + std::get<std::string>(arg) + "\"";
+  }
+}
+
+std::unique_ptr<Component> TypeInfo::Create() const { return create_ ? create_() : nullptr; }
+
+const FieldInfo* TypeInfo::FindField(std::string_view name) const {
+  for (const TypeInfo* t = this; t; t = t->base_)
+    for (const auto& f : t->fields_)
+      if (f->name() == name) return f.get();
+  return nullptr;
+}
+
+const ActionInfo* TypeInfo::FindAction(std::string_view name) const {
+  for (const TypeInfo* t = this; t; t = t->base_)
+    for (const auto& a : t->actions_)
+      if (a.name == name) return &a;
+  return nullptr;
+}
+
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+  std::vector<const FieldInfo*> out;
+  if (base_) out = base_->AllFields();
+  for (const auto& f : fields_) out.push_back(f.get());
+  return out;
+}
+
+std::vector<const ActionInfo*> TypeInfo::AllActions() const {
+  std::vector<const ActionInfo*> out;
+  if (base_) out = base_->AllActions();
+  for (const auto& a : actions_) out.push_back(&a);
+  return out;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base_)
+    if (t == &other) return true;
+  return false;
+}
+
+bool TypeInfo::ConvertArg(ArgKind want, const ActionArg& arg, ActionArg& out, std::string& error) {
+  auto fail = [&] {
+    error = std::string("takes ") + ArgKindName(want) + ", not " + DescribeArg(arg);
+    return false;
+  };
+  switch (want) {
+    case ArgKind::None:
+      // A message may carry an argument the method ignores, as designers wire them.
+      out = std::monostate{};
+      return true;
+    case ArgKind::Int:
+      if (auto* i = std::get_if<int>(&arg)) out = *i;
+      else if (auto* f = std::get_if<float>(&arg); f && std::floor(*f) == *f) out = static_cast<int>(*f);
+      else if (auto* b = std::get_if<bool>(&arg)) out = *b ? 1 : 0;
+      else return fail();
+      return true;
+    case ArgKind::Float:
+      if (auto* f = std::get_if<float>(&arg)) out = *f;
+      else if (auto* i = std::get_if<int>(&arg)) out = static_cast<float>(*i);
+      else return fail();
+      return true;
+    case ArgKind::Bool:
+      if (auto* b = std::get_if<bool>(&arg)) out = *b;
+      else if (auto* i = std::get_if<int>(&arg)) out = *i != 0;
+      else return fail();
+      return true;
+    case ArgKind::String:
+      if (auto* s = std::get_if<std::string>(&arg)) out = *s;
+      else return fail();
+      return true;
+  }
+  return fail();
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() const {
+  std::vector<const TypeInfo*> out;
+  for (const auto& [name, info] : byName_) out.push_back(info);
+  return out;
+}
+
+TypeRegistry& Types() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+bool ReadRecord(void* object, const TypeInfo& type, const JsonIn& in, LoadContext& ctx, std::string& error) {
+  if (in.kind() != JsonIn::Kind::Object) {
+    error = std::string("expected an object of ") + type.name() + " fields, found " + in.KindName();
+    return false;
+  }
+  bool ok = true;
+  in.ForEachMember([&](std::string_view key, const JsonIn& value) {
+    if (!ok) return;
+    const FieldInfo* f = type.FindField(key);
+    if (!f) {
+      error = type.name() + " has no field '" + std::string(key) + "'";
+      ok = false;
+      return;
+    }
+    std::string inner;
+    if (!f->Read(object, value, ctx, inner)) {
+      error = "field '" + std::string(key) + "': " + inner;
+      ok = false;
+    }
+  });
+  return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+// The world: owner of every scene object and component, and the driver of
+// their lifecycle. One world is current at a time (the engine's); handles
+// resolve through it.
+//
+// Structural changes are safe from inside hooks: destroys are queued to the
+// end of the frame, objects and components created during a pass join the
+// passes from the next frame on, and every pass walks a snapshot.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/routine/scheduler.h"
+#include "engine/routine/timers.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World* Current();
+  void MakeCurrent();
+
+  // A new active object at the root (or under `parent`); its hooks run as
+  // components are added.
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // The same, held back from the lifecycle until FinishBuild (loads, clones).
+  GameObject& CreateForBuild(std::string name, ObjectHome home, Transform* parent);
+  void FinishBuild(GameObject& root);
+  Component* AddComponent(GameObject& object, const TypeInfo& type);
+
+  // Clones the whole subtree. References inside the clone are remapped to the
+  // clone's own objects and components; references outward are kept. The
+  // clone's root is named after the original with "(Clone)" appended.
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+  GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+
+  // A clone held back from the lifecycle, keeping the original's name (a
+  // template placed in a scene file); FinishBuild starts it.
+  GameObject& CloneForBuild(const GameObject& original, Transform* parent, ObjectHome home);
+
+  // Queued to the end of the frame (or after `delay` seconds of game time).
+  void Destroy(GameObject& object, float delay = 0);
+  void Destroy(Component& component, float delay = 0);
+  // At once, without waiting for the frame to end (templates, tests).
+  void DestroyImmediate(GameObject& object);
+  // Keeps a root object (and its subtree) when the scene is replaced.
+  void DontDestroyOnLoad(GameObject& object);
+
+  GameObject* Find(std::string_view nameOrPath) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  // Roots of the scene and of the kept objects, in order.
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  size_t objectCount() const { return objects_.live(); }
+
+  void SetParent(Transform& child, Transform* parent, bool worldPositionStays);
+  void SetActive(GameObject& object, bool active);
+  void SetEnabled(Component& component, bool enabled);
+
+  GameObject* GetObject(HandleId id) const { return objects_.Get(id); }
+  Component* GetComponent(HandleId id) const { return components_.Get(id); }
+
+  // The passes, run by the engine in frame order (docs/engine-contract.md).
+  void RunStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+  void FlushDestroys();
+  // Destroys every object of the current scene now (kept objects stay).
+  void UnloadScene();
+
+  Scheduler& routines() { return scheduler_; }
+  Timers& timers() { return timers_; }
+
+  // Calls a named action on a component; logs and returns false on failure.
+  bool CallAction(Component& component, std::string_view method, const ActionArg& arg);
+
+ private:
+  friend class GameObject;
+  void Awaken(GameObject& object);
+  void Sleep(GameObject& object);
+  void GoLive(Component& component);
+  void GoDormant(Component& component);
+  void DestroyNow(GameObject& object);
+  void DestroyNow(Component& component);
+  void CallOnDestroy(GameObject& object);
+  void Free(GameObject& object);
+  void FreeComponent(Component& component);
+  void Detach(GameObject& object);
+  void RunPass(std::vector<HandleId>& list, void (Component::*hook)());
+  GameObject& CloneTree(const GameObject& source, Transform* parent, ObjectHome home, RefRemap& remap,
+                        std::vector<Component*>& made);
+  void SetHome(GameObject& object, ObjectHome home);
+  template <class T>
+  static void Collect(GameObject& object, bool includeInactive, std::vector<T*>& out, bool firstOnly);
+
+  SlotTable<GameObject> objects_;
+  std::vector<std::unique_ptr<GameObject>> objectStore_;  // by slot index
+  SlotTable<Component> components_;
+  std::vector<GameObject*> roots_;
+  std::vector<GameObject*> templateRoots_;
+  std::vector<HandleId> updateList_, lateList_, fixedList_;
+  std::vector<HandleId> startQueue_;
+  struct PendingDestroy {
+    HandleId object;
+    HandleId component;
+  };
+  std::vector<PendingDestroy> pendingDestroy_;
+  uint64_t nextOrder_ = 1;
+  Scheduler scheduler_;
+  Timers timers_;
+};
+
+template <class T>
+void World::Collect(GameObject& object, bool includeInactive, std::vector<T*>& out, bool firstOnly) {
+  if (!includeInactive && !object.activeInHierarchy()) return;
+  for (const auto& c : object.components()) {
+    if (auto* t = dynamic_cast<T*>(c.get())) {
+      out.push_back(t);
+      if (firstOnly) return;
+    }
+  }
+  for (Transform* child : object.transform().children()) {
+    Collect(child->gameObject(), includeInactive, out, firstOnly);
+    if (firstOnly && !out.empty()) return;
+  }
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (GameObject* root : roots_) {
+    Collect(*root, includeInactive, out, true);
+    if (!out.empty()) return out.front();
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (GameObject* root : roots_) Collect(*root, includeInactive, out, false);
+  return out;
+}
+
+// Shortcuts on the current world, as game code calls them.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  return World::Current()->FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return World::Current()->FindObjectsOfType<T>(includeInactive);
+}
+GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+void Destroy(GameObject& object, float delay = 0);
+void Destroy(Component& component, float delay = 0);
+void DontDestroyOnLoad(GameObject& object);
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/scene/reflection.h"
+
+namespace game {
+
+void RegisterCoreTypes() {}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "game/game_types.h"
+
+#include "engine/runtime/engine_types.h"
+
+namespace game {
+
+void RegisterCoreTypes();
+void RegisterEffectsTypes();
+
+void RegisterGameTypes() {
+  engine::RegisterEngineTypes();
+  RegisterCoreTypes();
+  RegisterEffectsTypes();
+}
+
+}  // namespace game
