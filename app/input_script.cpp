@@ -1,0 +1,209 @@
+#include "app/input_script.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace app {
+namespace {
+
+using nlohmann::json;
+
+struct StepError {
+  std::string message;
+};
+
+double Number(const json& j, const char* field) {
+  if (!j.is_number()) throw StepError{fmt::format("\"{}\" must be a number", field)};
+  double v = j.get<double>();
+  if (!std::isfinite(v)) throw StepError{fmt::format("\"{}\" must be a finite number", field)};
+  return v;
+}
+
+const json& Need(const json& obj, const char* field, const char* within) {
+  auto it = obj.find(field);
+  if (it == obj.end()) throw StepError{fmt::format("\"{}\" needs \"{}\"", within, field)};
+  return *it;
+}
+
+void OnlyKeys(const json& obj, std::initializer_list<const char*> keys, const char* within) {
+  for (auto& [k, v] : obj.items()) {
+    bool known = std::any_of(keys.begin(), keys.end(), [&](const char* name) { return k == name; });
+    if (!known) throw StepError{fmt::format("\"{}\" has an unknown field \"{}\"", within, k)};
+  }
+}
+
+engine::TouchPhase Phase(const json& j) {
+  if (!j.is_string()) throw StepError{"\"touch\": \"phase\" must be a string"};
+  std::string p = j.get<std::string>();
+  if (p == "began") return engine::TouchPhase::Began;
+  if (p == "moved") return engine::TouchPhase::Moved;
+  if (p == "stationary") return engine::TouchPhase::Stationary;
+  if (p == "ended") return engine::TouchPhase::Ended;
+  if (p == "canceled" || p == "cancelled") return engine::TouchPhase::Canceled;
+  throw StepError{"\"touch\": \"phase\" must be one of began, moved, stationary, ended, canceled"};
+}
+
+engine::Vec2 Position(const json& obj, const char* within) {
+  double x = Number(Need(obj, "x", within), "x");
+  double y = Number(Need(obj, "y", within), "y");
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+engine::KeyCode Key(const json& j) {
+  if (!j.is_string()) throw StepError{"\"key\": the key name must be a string"};
+  engine::KeyCode k = engine::KeyFromName(j.get<std::string>());
+  if (k == engine::KeyCode::None) throw StepError{fmt::format("\"key\": unknown key \"{}\"", j.get<std::string>())};
+  return k;
+}
+
+engine::ActionArg Arg(const json& j) {
+  if (j.is_null()) return std::monostate{};
+  if (j.is_boolean()) return j.get<bool>();
+  if (j.is_number_integer()) {
+    auto v = j.get<int64_t>();
+    if (v < INT32_MIN || v > INT32_MAX) throw StepError{"\"action\": \"arg\" is out of the int range"};
+    return static_cast<int>(v);
+  }
+  if (j.is_number()) return static_cast<float>(j.get<double>());
+  if (j.is_string()) return j.get<std::string>();
+  throw StepError{"\"action\": \"arg\" must be a number, a bool, a string or null"};
+}
+
+std::string Text(const json& j, const char* what) {
+  if (!j.is_string() || j.get<std::string>().empty()) throw StepError{fmt::format("{} must be a non-empty string", what)};
+  return j.get<std::string>();
+}
+
+ScriptStep ParseStep(const json& s) {
+  if (!s.is_object()) throw StepError{"a step must be an object"};
+  ScriptStep step;
+  step.at = Number(Need(s, "at", "step"), "at");
+  if (step.at < 0) throw StepError{"\"at\" must not be negative"};
+  int kinds = 0;
+  for (auto& [key, v] : s.items()) {
+    if (key == "at") continue;
+    ++kinds;
+    if (key == "touch") {
+      if (!v.is_object()) throw StepError{"\"touch\" must be an object"};
+      OnlyKeys(v, {"id", "phase", "x", "y"}, "touch");
+      step.input.kind = engine::InputEvent::Kind::Touch;
+      const json& id = Need(v, "id", "touch");
+      if (!id.is_number_integer()) throw StepError{"\"touch\": \"id\" must be an integer"};
+      step.input.id = id.get<int>();
+      step.input.phase = Phase(Need(v, "phase", "touch"));
+      step.input.position = Position(v, "touch");
+    } else if (key == "pointer") {
+      if (!v.is_object()) throw StepError{"\"pointer\" must be an object"};
+      OnlyKeys(v, {"button", "down", "x", "y"}, "pointer");
+      step.input.kind = engine::InputEvent::Kind::PointerButton;
+      const json& b = v.contains("button") ? v["button"] : json(0);
+      if (!b.is_number_integer() || b.get<int>() < 0 || b.get<int>() > 2)
+        throw StepError{"\"pointer\": \"button\" must be 0, 1 or 2"};
+      step.input.id = b.get<int>();
+      const json& down = Need(v, "down", "pointer");
+      if (!down.is_boolean()) throw StepError{"\"pointer\": \"down\" must be true or false"};
+      step.input.down = down.get<bool>();
+      step.input.position = Position(v, "pointer");
+    } else if (key == "move") {
+      if (!v.is_object()) throw StepError{"\"move\" must be an object"};
+      OnlyKeys(v, {"x", "y"}, "move");
+      step.input.kind = engine::InputEvent::Kind::PointerMove;
+      step.input.position = Position(v, "move");
+    } else if (key == "wheel") {
+      step.input.kind = engine::InputEvent::Kind::Wheel;
+      step.input.wheel = static_cast<float>(Number(v, "wheel"));
+    } else if (key == "key") {
+      step.input.kind = engine::InputEvent::Kind::Key;
+      if (v.is_string()) {
+        step.kind = ScriptStep::Kind::KeyTap;
+        step.input.key = Key(v);
+        step.input.down = true;
+      } else if (v.is_object()) {
+        OnlyKeys(v, {"name", "down"}, "key");
+        step.input.key = Key(Need(v, "name", "key"));
+        const json& down = Need(v, "down", "key");
+        if (!down.is_boolean()) throw StepError{"\"key\": \"down\" must be true or false"};
+        step.input.down = down.get<bool>();
+      } else {
+        throw StepError{"\"key\" must be a key name or {\"name\", \"down\"}"};
+      }
+    } else if (key == "press") {
+      step.kind = ScriptStep::Kind::Press;
+      step.text = Text(v, "\"press\"");
+    } else if (key == "action") {
+      if (!v.is_object()) throw StepError{"\"action\" must be an object"};
+      OnlyKeys(v, {"object", "component", "name", "arg"}, "action");
+      step.kind = ScriptStep::Kind::Action;
+      step.action.object = Text(Need(v, "object", "action"), "\"action\": \"object\"");
+      step.action.name = Text(Need(v, "name", "action"), "\"action\": \"name\"");
+      if (v.contains("component")) step.action.component = Text(v["component"], "\"action\": \"component\"");
+      if (v.contains("arg")) step.action.arg = Arg(v["arg"]);
+    } else if (key == "log") {
+      step.kind = ScriptStep::Kind::Log;
+      if (!v.is_string()) throw StepError{"\"log\" must be a string"};
+      step.text = v.get<std::string>();
+    } else {
+      throw StepError{fmt::format("unknown field \"{}\"", key)};
+    }
+  }
+  if (kinds != 1)
+    throw StepError{"a step has \"at\" and exactly one of touch, pointer, move, wheel, key, press, action, log"};
+  return step;
+}
+
+}  // namespace
+
+std::optional<InputScript> ParseInputScript(std::string_view text, std::string& error) {
+  json root = json::parse(text.begin(), text.end(), nullptr, false);
+  if (root.is_discarded()) {
+    // Parse again with exceptions for the line and column.
+    try {
+      root = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+      std::string what = e.what();
+      auto at = what.find("parse error");
+      error = "not valid JSON: " + (at == std::string::npos ? what : what.substr(at));
+    }
+    if (error.empty()) error = "not valid JSON";
+    return std::nullopt;
+  }
+  const json* steps = &root;
+  if (root.is_object()) {
+    for (auto& [k, v] : root.items())
+      if (k != "steps") {
+        error = fmt::format("unknown top-level field \"{}\" (expected \"steps\")", k);
+        return std::nullopt;
+      }
+    if (!root.contains("steps")) {
+      error = "expected {\"steps\": [...]} or a list of steps";
+      return std::nullopt;
+    }
+    steps = &root["steps"];
+  }
+  if (!steps->is_array()) {
+    error = "\"steps\" must be a list";
+    return std::nullopt;
+  }
+  InputScript script;
+  size_t n = 0;
+  for (const json& s : *steps) {
+    ++n;
+    try {
+      script.steps.push_back(ParseStep(s));
+    } catch (const StepError& e) {
+      error = fmt::format("step {}: {}", n, e.message);
+      return std::nullopt;
+    } catch (const json::exception& e) {
+      error = fmt::format("step {}: {}", n, e.what());
+      return std::nullopt;
+    }
+  }
+  std::stable_sort(script.steps.begin(), script.steps.end(),
+                   [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
+  return script;
+}
+
+}  // namespace app

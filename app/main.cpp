@@ -1,1 +1,79 @@
-int main() { return 0; }
+// knickknack: the game. `knickknack --headless` runs it without a window;
+// `knickknack prefs ...` reads and writes the preference store.
+//
+// CLI11 is included here only: it is slow to compile.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/headless_runner.h"
+#include "app/prefs_command.h"
+#include "engine/platform/platform.h"
+
+namespace {
+
+bool ParseScreen(const std::string& text, int& w, int& h) {
+  int n = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%dx%d%n%c", &w, &h, &n, &tail) < 2) return false;
+  return n == static_cast<int>(text.size()) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Knickknack: a casual 3D puzzle game", "knickknack"};
+  cli.set_version_flag("--version", std::string(KNK_VERSION));
+
+  app::HeadlessOptions options;
+  options.contentDir = KNK_CONTENT_DIR;
+  std::string contentDir = KNK_CONTENT_DIR, dataDir, screen, script, platform = "Android";
+  double seconds = -1;
+  bool headless = false;
+  cli.add_flag("--headless", headless, "Run without a window or audio");
+  cli.add_option("--content", contentDir, "Content folder (scenes, templates, catalogue)");
+  cli.add_option("--data-dir", dataDir, "Data folder (preferences, caches, logs)");
+  cli.add_option("--scene", options.scene, "First build index")->check(CLI::NonNegativeNumber);
+  cli.add_option("--seconds", seconds, "Game time to run")->check(CLI::NonNegativeNumber);
+  cli.add_option("--dt", options.dt, "Frame time in seconds")->check(CLI::Range(1e-4, 1.0 / 3.0));
+  cli.add_option("--seed", options.seed, "Seed of the game's random source");
+  cli.add_option("--screen", screen, "Screen size in pixels, WxH (default 1080x1920)");
+  cli.add_flag("--editor", options.editor, "Behave as inside the development editor");
+  cli.add_option("--platform", platform, "Running platform: Android, IPhonePlayer, LinuxPlayer...");
+  cli.add_option("--script", script, "Input script (JSON) to replay");
+
+  CLI::App* prefs = cli.add_subcommand("prefs", "Read and write the preference store");
+  std::string prefsDataDir;
+  std::vector<std::string> prefsArgs;
+  prefs->add_option("--data-dir", prefsDataDir, "Data folder");
+  prefs->add_option("words", prefsArgs, "list | get KEY | set KEY int|float|string VALUE");
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = cli.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+
+  if (prefs->parsed()) {
+    std::string dir = !prefsDataDir.empty() ? prefsDataDir : dataDir;
+    return app::RunPrefsCommand(dir.empty() ? app::DefaultDataDir() : std::filesystem::path(dir), prefsArgs);
+  }
+
+  options.contentDir = contentDir;
+  options.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
+  if (seconds >= 0) options.seconds = seconds;
+  if (!script.empty()) options.script = script;
+  if (!screen.empty() && !ParseScreen(screen, options.screenWidth, options.screenHeight)) {
+    std::fprintf(stderr, "knickknack: --screen: \"%s\" is not WIDTHxHEIGHT\n", screen.c_str());
+    return 2;
+  }
+  if (!engine::PlatformFromName(platform, options.platform)) {
+    std::fprintf(stderr, "knickknack: --platform: unknown platform \"%s\"\n", platform.c_str());
+    return 2;
+  }
+  if (!headless) std::fprintf(stderr, "knickknack: the window build is not here yet; running headless\n");
+  return app::RunHeadless(options);
+}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,10 @@ class Engine {
   // One frame of `dt` seconds.
   void Step(float dt);
   uint64_t frame() const { return time_.frameCount; }
+
+  // Presses a UI button on `object` as a pointer would; set by the UI canvas.
+  // False when the object is no button that can be pressed now.
+  std::function<bool(GameObject& object)> pressButton;
 
  private:
   void LoadProjectSettings();

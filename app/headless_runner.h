@@ -1,0 +1,36 @@
+// The headless runner: the game without a window or audio, at a fixed frame
+// time, optionally driven by an input script. The debug console goes to
+// standard output, one line per logged line and nothing else, so two runs of
+// the same script and seed print the same text.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/platform/platform.h"
+
+namespace app {
+
+struct HeadlessOptions {
+  std::filesystem::path contentDir;
+  std::filesystem::path dataDir;
+  int scene = 0;
+  std::optional<double> seconds;  // default: until the script's last step, or until interrupted
+  double dt = 1.0 / 60.0;
+  uint32_t seed = 1;
+  int screenWidth = 1080, screenHeight = 1920;
+  bool editor = false;
+  engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
+  std::optional<std::filesystem::path> script;
+};
+
+// Exit status: 0 after a normal run, 1 when the game cannot start, 2 for a
+// malformed script (the step and field are named on standard error).
+int RunHeadless(const HeadlessOptions& options);
+
+// The user's data folder: $XDG_DATA_HOME/knickknack or ~/.local/share/knickknack.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace app

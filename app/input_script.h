@@ -1,0 +1,56 @@
+// Input scripts for the headless runner: timed steps that feed the engine's
+// input, press UI buttons, run components' named actions and mark the log.
+//
+//   {"steps": [
+//     {"at": 0.5, "touch": {"id": 0, "phase": "began", "x": 540, "y": 960}},
+//     {"at": 0.5, "pointer": {"button": 0, "down": true, "x": 540, "y": 960}},
+//     {"at": 0.6, "move": {"x": 560, "y": 980}},
+//     {"at": 0.7, "wheel": 1},
+//     {"at": 1.0, "key": "A"},                        (pressed, released a frame later)
+//     {"at": 1.0, "key": {"name": "D", "down": true}},
+//     {"at": 1.5, "press": "Canvas/Pause/Resume"},
+//     {"at": 2.0, "action": {"object": "Tools", "name": "SetPlayerPref"}},
+//     {"at": 2.0, "action": {"object": "Level", "component": "Loader", "name": "LoadLevel", "arg": 3}},
+//     {"at": 3.0, "log": "checkpoint"}
+//   ]}
+// A plain list of steps is accepted too. Times are seconds of unscaled game
+// time; steps run, in file order among equal times, at the start of the first
+// frame that begins at or after their time.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/scene/reflection.h"
+
+namespace app {
+
+struct ScriptAction {
+  std::string object;     // path of an active object
+  std::string component;  // type name; empty: every component with the action
+  std::string name;
+  engine::ActionArg arg;
+};
+
+struct ScriptStep {
+  double at = 0;
+  enum class Kind { Input, KeyTap, Press, Action, Log } kind = Kind::Input;
+  engine::InputEvent input;
+  std::string text;  // Press: object path; Log: the line
+  ScriptAction action;
+};
+
+struct InputScript {
+  std::vector<ScriptStep> steps;  // sorted by time, file order kept among equal times
+  double lastTime() const { return steps.empty() ? 0 : steps.back().at; }
+};
+
+// Parses script text; on failure returns nullopt and an error naming the
+// step (counted from 1) and the field.
+std::optional<InputScript> ParseInputScript(std::string_view text, std::string& error);
+
+}  // namespace app

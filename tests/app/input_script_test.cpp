@@ -1,0 +1,95 @@
+#include "app/input_script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::ParseInputScript;
+using app::ScriptStep;
+
+TEST(InputScript, ParsesEveryKindOfStepInTimeOrder) {
+  std::string error;
+  auto script = ParseInputScript(R"({"steps": [
+    {"at": 2.0, "log": "late"},
+    {"at": 0.5, "touch": {"id": 3, "phase": "began", "x": 10, "y": 20}},
+    {"at": 0.5, "pointer": {"button": 1, "down": true, "x": 5, "y": 6}},
+    {"at": 0.6, "move": {"x": 7, "y": 8}},
+    {"at": 0.7, "wheel": -2},
+    {"at": 1.0, "key": "A"},
+    {"at": 1.0, "key": {"name": "Escape", "down": false}},
+    {"at": 1.5, "press": "Canvas/Pause"},
+    {"at": 1.6, "action": {"object": "Level", "component": "Loader", "name": "LoadLevel", "arg": 3}}
+  ]})",
+                                 error);
+  ASSERT_TRUE(script) << error;
+  const auto& s = script->steps;
+  ASSERT_EQ(s.size(), 9u);
+  EXPECT_EQ(s[0].input.kind, engine::InputEvent::Kind::Touch);
+  EXPECT_EQ(s[0].input.id, 3);
+  EXPECT_EQ(s[0].input.position, (engine::Vec2{10, 20}));
+  EXPECT_EQ(s[1].input.kind, engine::InputEvent::Kind::PointerButton);  // equal times keep file order
+  EXPECT_EQ(s[1].input.id, 1);
+  EXPECT_EQ(s[3].input.wheel, -2.0f);
+  EXPECT_EQ(s[4].kind, ScriptStep::Kind::KeyTap);
+  EXPECT_EQ(s[4].input.key, engine::KeyCode::A);
+  EXPECT_EQ(s[5].kind, ScriptStep::Kind::Input);
+  EXPECT_FALSE(s[5].input.down);
+  EXPECT_EQ(s[6].text, "Canvas/Pause");
+  EXPECT_EQ(s[7].action.component, "Loader");
+  EXPECT_EQ(std::get<int>(s[7].action.arg), 3);
+  EXPECT_EQ(s[8].text, "late");
+  EXPECT_DOUBLE_EQ(script->lastTime(), 2.0);
+}
+
+TEST(InputScript, AcceptsAPlainListAndTypedArguments) {
+  std::string error;
+  auto script = ParseInputScript(R"([
+    {"at": 0, "action": {"object": "A", "name": "F", "arg": 1.5}},
+    {"at": 0, "action": {"object": "A", "name": "S", "arg": "text"}},
+    {"at": 0, "action": {"object": "A", "name": "B", "arg": true}}
+  ])",
+                                 error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(std::get<float>(script->steps[0].action.arg), 1.5f);
+  EXPECT_EQ(std::get<std::string>(script->steps[1].action.arg), "text");
+  EXPECT_EQ(std::get<bool>(script->steps[2].action.arg), true);
+}
+
+struct BadScript {
+  const char* text;
+  const char* message;  // the error names the step and the field
+};
+
+class InputScriptErrors : public testing::TestWithParam<BadScript> {};
+
+TEST_P(InputScriptErrors, NamesTheStepAndField) {
+  std::string error;
+  EXPECT_FALSE(ParseInputScript(GetParam().text, error));
+  EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputScriptErrors,
+    testing::Values(
+        BadScript{"{\"steps\": [\n{\"at\": 1,}]}", "line 2"},
+        BadScript{R"({"steps": {}})", "\"steps\" must be a list"},
+        BadScript{R"({"stepz": []})", "unknown top-level field \"stepz\""},
+        BadScript{R"([{"log": "x"}])", "step 1: \"step\" needs \"at\""},
+        BadScript{R"([{"at": -1, "log": "x"}])", "step 1: \"at\" must not be negative"},
+        BadScript{R"([{"at": "soon", "log": "x"}])", "step 1: \"at\" must be a number"},
+        BadScript{R"([{"at": 0, "log": "a"}, {"at": 1}])", "step 2: a step has \"at\" and exactly one of"},
+        BadScript{R"([{"at": 0, "log": "a", "wheel": 1}])", "step 1: a step has \"at\" and exactly one of"},
+        BadScript{R"([{"at": 0, "tap": {}}])", "step 1: unknown field \"tap\""},
+        BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "hover", "x": 1, "y": 1}}])", "step 1: \"touch\": \"phase\""},
+        BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "began", "x": 1}}])", "\"touch\" needs \"y\""},
+        BadScript{R"([{"at": 0, "touch": {"id": 0.5, "phase": "began", "x": 1, "y": 1}}])", "\"id\" must be an integer"},
+        BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "began", "x": 1, "y": 1, "z": 0}}])", "unknown field \"z\""},
+        BadScript{R"([{"at": 0, "pointer": {"button": 5, "down": true, "x": 1, "y": 1}}])", "\"button\" must be 0, 1 or 2"},
+        BadScript{R"([{"at": 0, "key": "Hyper"}])", "unknown key \"Hyper\""},
+        BadScript{R"([{"at": 0, "key": {"name": "A"}}])", "\"key\" needs \"down\""},
+        BadScript{R"([{"at": 0, "press": ""}])", "\"press\" must be a non-empty string"},
+        BadScript{R"([{"at": 0, "action": {"name": "X"}}])", "\"action\" needs \"object\""},
+        BadScript{R"([{"at": 0, "action": {"object": "A", "name": "X", "arg": [1]}}])", "\"arg\" must be"},
+        BadScript{R"([{"at": 0, "action": {"object": "A", "name": "X", "arg": 99999999999}}])", "out of the int range"}));
+
+}  // namespace

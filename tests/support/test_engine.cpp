@@ -1,0 +1,32 @@
+#include "tests/support/test_engine.h"
+
+#include <cmath>
+
+#include "game/game_types.h"
+
+namespace knk_test {
+
+TestEngine::TestEngine(TestEngineOptions options) : dt_(options.dt) {
+  game::RegisterGameTypes();
+  engine::EngineConfig config;
+  config.contentDir = options.contentDir;
+  config.dataDir = options.dataDir;
+  config.seed = options.seed;
+  engine_ = std::make_unique<engine::Engine>(std::move(config));
+}
+
+engine::BuildResult TestEngine::Load(std::string_view sceneJson, std::string name) {
+  engine::SceneLoader loader(engine_->world(), &engine_->resources());
+  return loader.LoadText(sceneJson, std::move(name), engine::ObjectHome::Scene);
+}
+
+void TestEngine::Step(int frames) {
+  for (int i = 0; i < frames; ++i) engine_->Step(dt_);
+}
+
+void TestEngine::StepSeconds(float seconds) {
+  int frames = static_cast<int>(std::lround(seconds / dt_));
+  Step(frames);
+}
+
+}  // namespace knk_test

@@ -1,0 +1,44 @@
+// A small engine for tests: in-memory preferences, a fixed frame time, the
+// game's types registered, and helpers to load a scene from text and step.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/scene_loader.h"
+
+namespace knk_test {
+
+struct TestEngineOptions {
+  std::string contentDir = KNK_TEST_FIXTURES;
+  std::string dataDir;  // empty: preferences in memory
+  float dt = 1.0f / 60.0f;
+  uint32_t seed = 1;
+};
+
+class TestEngine {
+ public:
+  explicit TestEngine(TestEngineOptions options = {});
+
+  engine::Engine& engine() { return *engine_; }
+  engine::World& world() { return engine_->world(); }
+  engine::LogCapture& log() { return log_; }
+
+  // Builds scene objects from JSON text (the scene file format).
+  engine::BuildResult Load(std::string_view sceneJson, std::string name = "test-scene.json");
+  void Step(int frames = 1);
+  void StepSeconds(float seconds);  // whole frames of dt until `seconds` have passed
+  float dt() const { return dt_; }
+
+ private:
+  engine::LogCapture log_;  // first: it sees everything the engine logs
+  std::unique_ptr<engine::Engine> engine_;
+  float dt_;
+};
+
+}  // namespace knk_test
