@@ -156,6 +156,15 @@ struct Bounds {
   bool operator==(const Bounds&) const = default;
 };
 
+// A half-line from `origin` along the unit vector `direction`.
+struct Ray {
+  Vec3 origin;
+  Vec3 direction{0, 0, 1};
+  Ray() = default;
+  Ray(Vec3 o, Vec3 d) : origin(o), direction(d.normalized()) {}
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Column-major 4x4 matrix; m[col][row].
 struct Mat4 {
   float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <fstream>
 
+#include "engine/animation/animation_system.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/resources/layers.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 namespace {
@@ -25,13 +29,26 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   resources_ = std::make_unique<Resources>(*world_, config_.contentDir);
   scenes_ = std::make_unique<SceneManager>(*world_, *resources_);
   LoadProjectSettings();
+  // Order of the systems in each frame: UI input, physics, animation, audio.
+  ui_ = std::make_unique<UiSystem>(*this);
+  physics_ = std::make_unique<PhysicsWorld>(*this);
+  animation_ = std::make_unique<AnimationSystem>(*this);
+  audio_ = std::make_unique<AudioSystem>(*this);
+  for (FrameSystem* s : std::initializer_list<FrameSystem*>{ui_.get(), physics_.get(), animation_.get(), audio_.get()})
+    AddSystem(s);
 }
 
 Engine::~Engine() {
-  // Objects go first: their components may still read the engine.
+  // Objects go first: their components may still read the engine and its
+  // systems; the systems go after them, and before the engine's clocks.
   scenes_.reset();
   resources_.reset();
   world_.reset();
+  systems_.clear();
+  audio_.reset();
+  animation_.reset();
+  physics_.reset();
+  ui_.reset();
   g_engine = previous_;
   if (g_engine) g_engine->world_->MakeCurrent();
 }
@@ -82,6 +99,7 @@ void Engine::Step(float dt) {
   world.routines().SetClock(time_.time, time_.unscaledTime, time_.frameCount);
   world.timers().SetClock(time_.time, time_.frameCount);
   input_.BeginFrame(time_.unscaledDeltaTime);
+  for (FrameSystem* s : systems_) s->AfterInput();
 
   // Fixed steps catch up with game time.
   fixedAccumulator_ += time_.deltaTime;

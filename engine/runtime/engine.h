@@ -23,6 +23,11 @@
 
 namespace engine {
 
+class PhysicsWorld;
+class AnimationSystem;
+class AudioSystem;
+class UiSystem;
+
 struct EngineConfig {
   std::filesystem::path contentDir;
   std::filesystem::path dataDir;  // empty: preferences in memory only
@@ -36,6 +41,7 @@ struct EngineConfig {
 class FrameSystem {
  public:
   virtual ~FrameSystem() = default;
+  virtual void AfterInput() {}  // the frame's input is applied (UI pointer handling)
   virtual void PhysicsStep(float /*step*/) {}
   virtual void DeliverContacts() {}
   virtual void Animate(float /*dt*/) {}
@@ -61,6 +67,10 @@ class Engine {
   TimeState& time() { return time_; }
   RandomSource& random() { return random_; }
   PlatformSettings& platform() { return config_.platform; }
+  PhysicsWorld& physics() { return *physics_; }
+  AnimationSystem& animation() { return *animation_; }
+  AudioSystem& audio() { return *audio_; }
+  UiSystem& ui() { return *ui_; }
   const EngineConfig& config() const { return config_; }
 
   // Systems are not owned; each must outlive its registration.
@@ -88,6 +98,11 @@ class Engine {
   std::unique_ptr<World> world_;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<SceneManager> scenes_;
+  // The engine's own systems; created after the world, destroyed before it.
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<AnimationSystem> animation_;
+  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<UiSystem> ui_;
   std::vector<FrameSystem*> systems_;
   double fixedAccumulator_ = 0;
   Engine* previous_ = nullptr;

@@ -1,13 +1,20 @@
 #include "engine/runtime/engine_types.h"
 
-#include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
-
 namespace engine {
 
+// Each module lists its own types in its *_types.cpp.
+void RegisterRenderTypes();
+void RegisterPhysicsTypes();
+void RegisterAnimationTypes();
+void RegisterAudioTypes();
+void RegisterUiTypes();
+
 void RegisterEngineTypes() {
-  Types().Register<Light>();
-  Types().Register<MeshRenderer>();
+  RegisterRenderTypes();
+  RegisterPhysicsTypes();
+  RegisterAnimationTypes();
+  RegisterAudioTypes();
+  RegisterUiTypes();
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 //               has run Awake (the first frame after a scene load).
 //   OnDisable   when it stops being active and enabled, and before OnDestroy.
 //   OnDestroy   at the end of the frame of the Destroy call, or on scene change.
+//   OnTrigger*, OnCollisionEnter   after the physics step that made the contact.
 // The frame order is written down in docs/engine-contract.md.
 #pragma once
 
@@ -31,6 +32,8 @@ namespace engine {
 class GameObject;
 class Transform;
 class World;
+class Collider;
+struct Collision;
 
 class Component {
  public:
@@ -61,6 +64,12 @@ class Component {
   virtual void FixedUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Physics contacts, after each physics step, once per pair: to the
+  // components of both objects (and of the rigid body's object for a
+  // collider on a child). The arguments live only for the call.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
 
   // Routines owned by this component (stopped when its object is
   // deactivated or destroyed). Not started on an inactive object.

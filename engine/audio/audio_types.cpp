@@ -1,0 +1,7 @@
+#include "engine/scene/reflection.h"
+
+namespace engine {
+
+void RegisterAudioTypes() {}
+
+}  // namespace engine
