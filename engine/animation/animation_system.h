@@ -1,10 +1,15 @@
-// The animation system of the engine: takes part in every frame through the
-// FrameSystem hooks (engine/runtime/engine.h).
+// The animation system of the engine: advances every active and enabled
+// Animator once a frame, after Update and before LateUpdate, in game time
+// (the frame's deltaTime; paused with timeScale 0).
 #pragma once
+
+#include <vector>
 
 #include "engine/runtime/engine.h"
 
 namespace engine {
+
+class Animator;
 
 class AnimationSystem : public FrameSystem {
  public:
@@ -13,8 +18,16 @@ class AnimationSystem : public FrameSystem {
   AnimationSystem(const AnimationSystem&) = delete;
   AnimationSystem& operator=(const AnimationSystem&) = delete;
 
+  void Animate(float dt) override;
+
+  // Animators join while active and enabled (their OnEnable and OnDisable).
+  void Add(Animator& animator);
+  void Remove(Animator& animator);
+  size_t animatorCount() const { return animators_.size(); }
+
  private:
   Engine& engine_;
+  std::vector<HandleId> animators_;  // in the order they were enabled
 };
 
 }  // namespace engine

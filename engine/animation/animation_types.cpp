@@ -1,7 +1,8 @@
+#include "engine/animation/animator.h"
 #include "engine/scene/reflection.h"
 
 namespace engine {
 
-void RegisterAnimationTypes() {}
+void RegisterAnimationTypes() { Types().Register<Animator>(); }
 
 }  // namespace engine

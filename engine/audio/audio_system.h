@@ -1,20 +1,75 @@
-// The audio system of the engine: takes part in every frame through the
-// FrameSystem hooks (engine/runtime/engine.h).
+// The audio system of the engine: advances what every AudioSource plays
+// (after the animators, in each frame's unscaled time), ends clips at their
+// length, and keeps the record of what plays: the voices playing now, and
+// the last clips started.
 #pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
 
 #include "engine/runtime/engine.h"
 
 namespace engine {
 
+class AudioSource;
+class AudioListener;
+struct AudioClip;
+
+// One sound playing now.
+struct Voice {
+  const AudioClip* clip = nullptr;
+  std::string clipPath;
+  float volume = 1;        // the source's volume (times a one-shot's scale)
+  float outputVolume = 1;  // times the listener's volume: what the speaker gets
+  Vec3 position;           // the source's, in the world
+  bool loop = false;
+  bool oneShot = false;
+  float time = 0;          // seconds into the clip
+  ObjectRef source;
+};
+
+// A clip as it was started.
+struct PlayedSound {
+  std::string clipPath;
+  float volume = 1;
+  Vec3 position;
+  bool loop = false;
+  bool oneShot = false;
+  uint64_t frame = 0;
+};
+
 class AudioSystem : public FrameSystem {
  public:
+  static constexpr size_t kPlayedKept = 256;
+
   explicit AudioSystem(Engine& engine) : engine_(engine) {}
   ~AudioSystem() override = default;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
+  void Animate(float dt) override;
+
+  // The voices playing now (paused ones are silent), source by source in the
+  // order they started, each source's clip before its one-shots.
+  std::vector<Voice> voices() const;
+  // The last clips started, oldest first (at most kPlayedKept).
+  const std::deque<PlayedSound>& played() const { return played_; }
+  void ClearPlayed() { played_.clear(); }
+
+  float listenerVolume() const { return listenerVolume_; }
+  void SetListenerVolume(float volume);
+  // The active listener, or null.
+  AudioListener* listener() const;
+
+  // Called by sources as they start a sound.
+  void Started(AudioSource& source, const AudioClip& clip, float volume, bool loop, bool oneShot);
+
  private:
   Engine& engine_;
+  std::vector<HandleId> sources_;  // sources with something to play
+  std::deque<PlayedSound> played_;
+  float listenerVolume_ = 1;
 };
 
 }  // namespace engine

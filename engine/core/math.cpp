@@ -18,12 +18,14 @@ Vec3 Quat::eulerAngles() const {
   // Rotation matrix entries of q = qy * qx * qz.
   Quat q = normalized();
   float m12 = 2.0f * (q.y * q.z - q.w * q.x);  // row 1, col 2
-  float sx = std::clamp(-m12, -1.0f, 1.0f);
+  float m02 = 2.0f * (q.x * q.z + q.w * q.y);
+  float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+  float cx = std::sqrt(m02 * m02 + m22 * m22);  // |cos x|
   float ex, ey, ez;
-  ex = std::asin(sx);
-  if (std::abs(sx) < 0.9999f) {
-    float m02 = 2.0f * (q.x * q.z + q.w * q.y);
-    float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+  ex = std::atan2(-m12, cx);
+  // Only a pitch this close to straight up or down loses the roll; folding
+  // it into the yaw any earlier turns the result by up to a degree or more.
+  if (cx > 3e-4f) {
     float m10 = 2.0f * (q.x * q.y + q.w * q.z);
     float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
     ey = std::atan2(m02, m22);

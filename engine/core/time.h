@@ -10,7 +10,7 @@
 namespace engine {
 
 struct TimeState {
-  double time = 0;            // game time at the start of this frame
+  double time = 0;            // game time of this frame (this frame's deltaTime included)
   double unscaledTime = 0;
   double fixedTime = 0;       // game time of the last physics step
   float deltaTime = 0;        // this frame's game time

@@ -21,7 +21,10 @@ KeyCode KeyFromName(std::string_view name) {
   return KeyCode::None;
 }
 
-const char* KeyName(KeyCode key) { return kKeyNames[static_cast<size_t>(key)]; }
+const char* KeyName(KeyCode key) {
+  size_t i = static_cast<size_t>(key);
+  return i < kKeyNames.size() ? kKeyNames[i] : "None";
+}
 
 void InputState::BeginFrame(float dt) {
   // Touches that ended last frame are gone; the rest are stationary until told otherwise.
@@ -63,13 +66,16 @@ void InputState::BeginFrame(float dt) {
         break;
       }
       case InputEvent::Kind::PointerMove:
-        pointerDelta_ += e.position - pointer_;
+        // The first position the pointer reports is where it is, not a move.
+        if (pointerKnown_) pointerDelta_ += e.position - pointer_;
         pointer_ = e.position;
+        pointerKnown_ = true;
         break;
       case InputEvent::Kind::PointerButton:
         if (!Valid(e.id)) break;
-        pointerDelta_ += e.position - pointer_;
+        if (pointerKnown_) pointerDelta_ += e.position - pointer_;
         pointer_ = e.position;
+        pointerKnown_ = true;
         if (e.down && !held_[e.id]) pressed_[e.id] = true;
         if (!e.down && held_[e.id]) released_[e.id] = true;
         held_[e.id] = e.down;

@@ -81,6 +81,7 @@ class InputState {
   std::vector<InputEvent> queued_;
   std::vector<Touch> touches_;
   Vec2 pointer_, pointerDelta_;
+  bool pointerKnown_ = false;
   float wheel_ = 0;
   bool held_[3] = {}, pressed_[3] = {}, released_[3] = {};
   bool keys_[static_cast<size_t>(KeyCode::Count)] = {};

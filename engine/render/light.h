@@ -1,8 +1,11 @@
 // Lights of the render model: kind, colour and intensity. Drawing them is
 // the renderer's business; game code only reads and writes these values.
+// A light shines along its object's forward (+z); point lights shine all
+// ways. "cullingMask" holds the layers it lights (a bit per layer).
 #pragma once
 
 #include "engine/scene/component.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 
@@ -16,14 +19,19 @@ class Light : public Component {
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range)
-        .Field("spotAngle", &Light::spotAngle);
+        .Field("spotAngle", &Light::spotAngle)
+        .Field("cullingMask", &Light::cullingMask);
   }
+
+  Vec3 direction() const { return transform().forward(); }
+  Vec3 position() const { return transform().position(); }
 
   LightType type = LightType::Directional;
   Color color = Color::white();
   float intensity = 1;
-  float range = 10;
-  float spotAngle = 30;
+  float range = 10;      // point and spot lights: how far they reach
+  float spotAngle = 30;  // spot lights: the full cone angle, degrees
+  int cullingMask = -1;  // every layer
 };
 
 }  // namespace engine

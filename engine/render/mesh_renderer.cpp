@@ -1,18 +1,48 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/core/log.h"
+#include "engine/render/render_math.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
 
-Bounds MeshRenderer::bounds() const {
-  const Mat4 m = transform().localToWorldMatrix();
-  Vec3 lo = localBounds.min(), hi = localBounds.max();
-  Bounds out{m.MultiplyPoint(lo), {}};
-  for (int i = 0; i < 8; ++i) {
-    Vec3 corner{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-    out.Encapsulate(m.MultiplyPoint(corner));
+void MeshRenderer::Awake() { FollowMesh(); }
+
+const Mesh* MeshRenderer::sharedMesh() const {
+  if (!resolved_ || resolvedName_ != mesh) {
+    resolved_ = true;
+    resolvedName_ = mesh;
+    mesh_ = Meshes::Find(mesh);
+    if (!mesh_)
+      Debug::LogError(gameObject().Path() + ": MeshRenderer: \"" + mesh +
+                      "\" is neither a primitive nor a prop; nothing is drawn");
   }
-  return out;
+  return mesh_.get();
+}
+
+void MeshRenderer::SetMesh(std::string name) {
+  mesh = std::move(name);
+  FollowMesh();
+}
+
+void MeshRenderer::FollowMesh() {
+  if (localBounds.given) return;
+  if (const Mesh* m = sharedMesh()) {
+    localBounds.center = m->bounds.center;
+    localBounds.extents = m->bounds.extents;
+  }
+}
+
+Bounds MeshRenderer::bounds() const {
+  Bounds local = localBounds;
+  if (!localBounds.given)
+    if (const Mesh* m = sharedMesh()) local = m->bounds;
+  return TransformBounds(transform().localToWorldMatrix(), local);
+}
+
+Color MeshRenderer::ColorForDraw(int slot) const {
+  Color m = MaterialForDraw(slot).color;
+  return {m.r * color.r, m.g * color.g, m.b * color.b, m.a * color.a};
 }
 
 }  // namespace engine

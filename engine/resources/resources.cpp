@@ -50,8 +50,14 @@ GameObject* Resources::LoadTemplate(std::string_view path) {
     Debug::LogError("Template \"" + std::string(path) + "\" not found (" + file.string() + ")");
     return nullptr;
   }
+  if (loading_.count(path)) {
+    Debug::LogError("Template \"" + std::string(path) + "\" refers to itself (" + file.string() + ")");
+    return nullptr;
+  }
   SceneLoader loader(world_, this);
+  auto loading = loading_.emplace(path).first;
   BuildResult built = loader.LoadFile(file, ObjectHome::Template);
+  loading_.erase(loading);
   if (built.roots.empty()) {
     Debug::LogError(file.string() + ": a template needs one root object");
     return nullptr;

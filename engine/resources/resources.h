@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,7 @@ class Resources {
   World& world_;
   std::filesystem::path contentDir_;
   std::map<std::string, HandleId, std::less<>> templates_;
+  std::set<std::string, std::less<>> loading_;  // templates being built now: one may not contain itself
   std::map<std::string, std::shared_ptr<void>, std::less<>> assets_;
 };
 

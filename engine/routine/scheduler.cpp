@@ -140,7 +140,7 @@ void Scheduler::ParkRunning(std::coroutine_handle<> resumeAt, WaitRequest wait) 
   }
   e->resumeAt = resumeAt;
   e->parkSeq = ++seq_;
-  Parked p{e->id, e->parkSeq};
+  Parked p{e->id, e->parkSeq, 0, frame_};
   switch (wait.kind) {
     case WaitKind::Seconds:
     case WaitKind::SecondsRealtime:
@@ -169,11 +169,13 @@ Scheduler::Entry* Scheduler::Live(const Parked& p) const {
   return (e && !e->cancelled && e->parkSeq == p.seq) ? e : nullptr;
 }
 
-void Scheduler::PopDue(WakeHeap& heap, double now, std::vector<Parked>& out) {
+void Scheduler::PopDue(WakeHeap& heap, double now, std::vector<Parked>& out) const {
+  std::vector<Parked> heldBack;  // began waiting this frame: due from the next one
   while (!heap.empty() && heap.top().wake <= now + kClockSlack) {
-    out.push_back(heap.top());
+    (heap.top().frame < frame_ ? out : heldBack).push_back(heap.top());
     heap.pop();
   }
+  for (const Parked& p : heldBack) heap.push(p);
 }
 
 void Scheduler::ResumeList(std::vector<Parked>& list) {
@@ -182,8 +184,11 @@ void Scheduler::ResumeList(std::vector<Parked>& list) {
 }
 
 void Scheduler::ResumeAfterUpdate() {
-  std::vector<Parked> due;
-  due.swap(nextFrame_);
+  // Waits begun during this frame (in Start, Update, or a routine resumed
+  // before this point) resume after the next frame's update, not this one's.
+  std::vector<Parked> due, thisFrame;
+  for (const Parked& p : nextFrame_) (p.frame < frame_ ? due : thisFrame).push_back(p);
+  nextFrame_.swap(thisFrame);
   PopDue(seconds_, time_, due);
   PopDue(realtime_, unscaledTime_, due);
   std::vector<Parked> waiting;
@@ -192,6 +197,10 @@ void Scheduler::ResumeAfterUpdate() {
     auto cond = conditions_.find(p.seq);
     if (!Live(p)) {
       if (cond != conditions_.end()) conditions_.erase(cond);
+      continue;
+    }
+    if (p.frame >= frame_) {
+      until_.push_back(p);
       continue;
     }
     bool ready = cond == conditions_.end() || !cond->second || cond->second();

@@ -11,7 +11,9 @@
 //   after the update pass          NextFrame, WaitSeconds, WaitUntil/While
 //   after the frame is drawn       EndOfFrame
 // Routines due at one point resume in the order they started waiting; a wait
-// begun at a point never resumes at that same point.
+// begun at a point never resumes at that same point, and a wait for the next
+// frame, for seconds or for a condition begun during a frame resumes after
+// the update of a later frame.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +64,7 @@ class Scheduler {
     HandleId entry;
     uint64_t seq;
     double wake = 0;
+    uint64_t frame = 0;  // the frame it began waiting in
   };
   struct LaterWake {
     bool operator()(const Parked& a, const Parked& b) const {
@@ -74,7 +77,7 @@ class Scheduler {
   void Resume(Entry& entry);
   void Remove(Entry& entry);
   void ResumeList(std::vector<Parked>& list);
-  static void PopDue(WakeHeap& heap, double now, std::vector<Parked>& out);
+  void PopDue(WakeHeap& heap, double now, std::vector<Parked>& out) const;
 
   SlotTable<Entry> table_;
   std::vector<std::unique_ptr<Entry>> storage_;  // by slot index

@@ -82,6 +82,16 @@ void Engine::LoadProjectSettings() {
   }
 }
 
+void Engine::SetApplicationPaused(bool paused) {
+  if (paused == appPaused_) return;
+  appPaused_ = paused;
+  std::vector<Component*> listeners = world_->FindObjectsOfType<Component>();
+  std::vector<HandleId> ids;
+  for (Component* c : listeners) ids.push_back(c->handle());
+  for (HandleId id : ids)
+    if (Component* c = world_->GetComponent(id); c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
 bool Engine::Boot(int buildIndex) {
   if (!scenes_->LoadBuildList()) return false;
   return scenes_->LoadSceneNow(buildIndex);

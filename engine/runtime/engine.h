@@ -83,6 +83,11 @@ class Engine {
   void Step(float dt);
   uint64_t frame() const { return time_.frameCount; }
 
+  // The app went to the background or came back: every active component
+  // hears OnApplicationPause at once (the window build and scripts call this).
+  void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return appPaused_; }
+
   // Presses a UI button on `object` as a pointer would; set by the UI canvas.
   // False when the object is no button that can be pressed now.
   std::function<bool(GameObject& object)> pressButton;
@@ -105,6 +110,7 @@ class Engine {
   std::unique_ptr<UiSystem> ui_;
   std::vector<FrameSystem*> systems_;
   double fixedAccumulator_ = 0;
+  bool appPaused_ = false;
   Engine* previous_ = nullptr;
 };
 

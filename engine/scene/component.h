@@ -70,6 +70,8 @@ class Component {
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  // The app went to the background (true) or came back (false).
+  virtual void OnApplicationPause(bool /*paused*/) {}
 
   // Routines owned by this component (stopped when its object is
   // deactivated or destroyed). Not started on an inactive object.

@@ -75,7 +75,9 @@ bool TypeInfo::ConvertArg(ArgKind want, const ActionArg& arg, ActionArg& out, st
       return true;
     case ArgKind::Int:
       if (auto* i = std::get_if<int>(&arg)) out = *i;
-      else if (auto* f = std::get_if<float>(&arg); f && std::floor(*f) == *f) out = static_cast<int>(*f);
+      else if (auto* f = std::get_if<float>(&arg);
+               f && std::floor(*f) == *f && *f >= -2147483648.0f && *f < 2147483648.0f)
+        out = static_cast<int>(*f);
       else if (auto* b = std::get_if<bool>(&arg)) out = *b ? 1 : 0;
       else return fail();
       return true;

@@ -15,6 +15,7 @@
 // A field's default is the value its member initializer gives.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -114,18 +115,38 @@ TypeRegistry& Types();
 
 namespace detail {
 
+// What the `void*` of a field or action call points at: the Component for
+// component types (the world and the loader pass a Component*, which need
+// not be where the derived object starts), the record itself otherwise.
+template <class C>
+C* Self(void* object) {
+  if constexpr (std::is_base_of_v<Component, C>) return static_cast<C*>(static_cast<Component*>(object));
+  else return static_cast<C*>(object);
+}
+template <class C>
+const C* Self(const void* object) {
+  if constexpr (std::is_base_of_v<Component, C>) return static_cast<const C*>(static_cast<const Component*>(object));
+  else return static_cast<const C*>(object);
+}
+
 template <class C, class M>
 class MemberField final : public FieldInfo {
  public:
   MemberField(std::string name, M C::*member) : FieldInfo(std::move(name)), member_(member) {}
   bool Read(void* object, const JsonIn& in, LoadContext& ctx, std::string& error) const override {
-    return FieldCodec<M>::Read(static_cast<C*>(object)->*member_, in, ctx, error);
+    M& field = Self<C>(object)->*member_;
+    // A value that does not fit leaves the whole field as it was (a list or
+    // record may have been half read), with none of it waiting to be resolved.
+    M saved = field;
+    const size_t pending = ctx.pending.size();
+    if (FieldCodec<M>::Read(field, in, ctx, error)) return true;
+    field = std::move(saved);
+    ctx.pending.erase(ctx.pending.begin() + static_cast<std::ptrdiff_t>(pending), ctx.pending.end());
+    return false;
   }
-  void Copy(const void* from, void* to) const override {
-    static_cast<C*>(to)->*member_ = static_cast<const C*>(from)->*member_;
-  }
+  void Copy(const void* from, void* to) const override { Self<C>(to)->*member_ = Self<C>(from)->*member_; }
   void Remap(void* object, const RefRemap& remap) const override {
-    FieldCodec<M>::Remap(static_cast<C*>(object)->*member_, remap);
+    FieldCodec<M>::Remap(Self<C>(object)->*member_, remap);
   }
 
  private:
@@ -174,7 +195,7 @@ class Reflector {
   Reflector& Action(const char* name, void (C::*method)()) {
     static_assert(std::is_base_of_v<C, T>);
     info_.actions_.push_back({name, ArgKind::None, [method](void* o, const ActionArg&) {
-                                (static_cast<T*>(o)->*method)();
+                                (detail::Self<T>(o)->*method)();
                               }});
     return *this;
   }
@@ -183,7 +204,7 @@ class Reflector {
   Reflector& Action(const char* name, void (C::*method)(A)) {
     static_assert(std::is_base_of_v<C, T>);
     info_.actions_.push_back({name, detail::ArgKindOf<A>(), [method](void* o, const ActionArg& arg) {
-                                (static_cast<T*>(o)->*method)(detail::ArgAs<A>(arg));
+                                (detail::Self<T>(o)->*method)(detail::ArgAs<A>(arg));
                               }});
     return *this;
   }

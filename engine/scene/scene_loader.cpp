@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <map>
+#include <set>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 #include <sstream>
@@ -98,7 +100,7 @@ class Builder {
       if (GameObject* o = BuildObject(objects.at(i), nullptr, fmt::format("objects[{}]", i)))
         result.roots.push_back(o);
     Resolve();
-    for (GameObject* root : result.roots) world_.FinishBuild(*root);
+    world_.FinishBuild(result.roots);
     result.errors = errors_;
     return result;
   }
@@ -303,6 +305,12 @@ class Builder {
         Error(fieldWhere + ": no such field (ignored)");
         return;
       }
+      if (!filled_.emplace(&c, f).second) {
+        // A second value would be read over the first while references of
+        // the first still wait to be resolved into it.
+        Error(fieldWhere + ": given more than once (the first is kept)");
+        return;
+      }
       ctx_.where = fieldWhere;
       std::string err;
       if (!f->Read(&c, value, ctx_, err)) Error(fieldWhere + ": " + err + " (the default is kept)");
@@ -333,6 +341,7 @@ class Builder {
   ObjectHome home_;
   LoadContext ctx_;
   std::map<int64_t, Target> ids_;
+  std::set<std::pair<const Component*, const FieldInfo*>> filled_;  // fields already read
   int errors_ = 0;
 };
 

@@ -17,7 +17,15 @@ Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(loca
 Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 Vec3 Transform::lossyScale() const {
-  return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+  if (!parent_) return localScale_;
+  // How long each of its own axes is in the world: a rotated parent's
+  // uneven scale stretches whichever of them lies along the stretched axis.
+  Mat4 m = localToWorldMatrix();
+  Quat r = rotation();
+  Vec3 s;
+  const Vec3 axes[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};
+  for (int i = 0; i < 3; ++i) s[i] = Vec3::Dot(r * axes[i], m.MultiplyVector(axes[i]));
+  return s;
 }
 
 void Transform::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }

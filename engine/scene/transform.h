@@ -35,7 +35,7 @@ class Transform {
   Vec3 position() const;
   Quat rotation() const;
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const;  // the world length of each of its own axes
   void SetPosition(Vec3 p);
   void SetRotation(Quat q);
   void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }

@@ -71,14 +71,19 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   return o;
 }
 
-void World::FinishBuild(GameObject& root) {
+void World::FinishBuild(GameObject& root) { FinishBuild(std::vector<GameObject*>{&root}); }
+
+void World::FinishBuild(const std::vector<GameObject*>& roots) {
   auto clear = [](auto& self, GameObject& o) -> void {
     o.building_ = false;
     for (Transform* c : o.transform_.children_) self(self, c->gameObject());
   };
-  clear(clear, root);
-  if (root.home_ == ObjectHome::Template) return;
-  if (root.activeSelf_ && ParentActive(root)) Awaken(root);
+  std::vector<GameObject*> waking;
+  for (GameObject* root : roots) {
+    clear(clear, *root);
+    if (root->home_ != ObjectHome::Template && root->activeSelf_ && ParentActive(*root)) waking.push_back(root);
+  }
+  AwakenAll(waking);
 }
 
 Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
@@ -119,45 +124,60 @@ void World::GoDormant(Component& c) {
   c.OnDisable();
 }
 
-void World::Awaken(GameObject& object) {
-  object.activeInHierarchy_ = true;
-  std::vector<HandleId> comps;
-  comps.reserve(object.components_.size());
-  for (const auto& c : object.components_) comps.push_back(c->handle_);
-  for (HandleId id : comps) {
-    if (!object.activeInHierarchy_) return;  // a hook deactivated it again
-    Component* c = components_.Get(id);
-    if (!c || c->destroying_) continue;
-    if (!c->awoken_) {
-      c->awoken_ = true;
-      c->Awake();
-      if (!components_.Get(id)) continue;
-    }
-    if (c->enabled_ && !c->live_ && object.activeInHierarchy_) GoLive(*c);
+void World::CollectFollowers(GameObject& object, bool active, std::vector<HandleId>& out) const {
+  out.push_back(object.handle_);
+  for (Transform* t : object.transform_.children_) {
+    GameObject& child = t->gameObject();
+    if (child.building_ || !child.activeSelf_ || child.activeInHierarchy_ == active) continue;
+    CollectFollowers(child, active, out);
   }
-  std::vector<HandleId> children;
-  for (Transform* t : object.transform_.children_) children.push_back(t->gameObject().handle_);
-  for (HandleId id : children) {
-    GameObject* child = objects_.Get(id);
-    if (child && !child->building_ && child->activeSelf_ && !child->activeInHierarchy_ && object.activeInHierarchy_)
-      Awaken(*child);
+}
+
+void World::Awaken(GameObject& object) { AwakenAll({&object}); }
+
+void World::AwakenAll(const std::vector<GameObject*>& roots) {
+  // Every object that becomes active is marked first, so each hook sees the
+  // whole subtree (and the whole scene, on a load) active.
+  std::vector<HandleId> order;
+  for (GameObject* root : roots) CollectFollowers(*root, true, order);
+  for (HandleId id : order) objects_.Get(id)->activeInHierarchy_ = true;
+  for (HandleId id : order) {
+    GameObject* object = objects_.Get(id);
+    if (!object || !object->activeInHierarchy_) continue;  // a hook deactivated it again
+    std::vector<HandleId> comps;
+    comps.reserve(object->components_.size());
+    for (const auto& c : object->components_) comps.push_back(c->handle_);
+    for (HandleId cid : comps) {
+      object = objects_.Get(id);  // a hook may have destroyed it at once
+      if (!object || !object->activeInHierarchy_) break;
+      Component* c = components_.Get(cid);
+      if (!c || c->destroying_) continue;
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (!components_.Get(cid) || !objects_.Get(id)) continue;
+      }
+      if (c->enabled_ && !c->live_ && object->activeInHierarchy_) GoLive(*c);
+    }
   }
 }
 
 void World::Sleep(GameObject& object) {
-  object.activeInHierarchy_ = false;
-  std::vector<HandleId> comps;
-  for (const auto& c : object.components_) comps.push_back(c->handle_);
-  for (HandleId id : comps) {
-    Component* c = components_.Get(id);
-    if (!c) continue;
-    if (c->live_) GoDormant(*c);
-    scheduler_.StopAll(id);  // routines end with their object's activity
+  std::vector<HandleId> order;
+  CollectFollowers(object, false, order);
+  for (HandleId id : order) objects_.Get(id)->activeInHierarchy_ = false;
+  for (HandleId id : order) {
+    GameObject* o = objects_.Get(id);
+    if (!o || o->activeInHierarchy_) continue;  // a hook activated it again
+    std::vector<HandleId> comps;
+    for (const auto& c : o->components_) comps.push_back(c->handle_);
+    for (HandleId cid : comps) {
+      Component* c = components_.Get(cid);
+      if (!c) continue;
+      if (c->live_) GoDormant(*c);
+      scheduler_.StopAll(cid);  // routines end with their object's activity
+    }
   }
-  std::vector<HandleId> children;
-  for (Transform* t : object.transform_.children_) children.push_back(t->gameObject().handle_);
-  for (HandleId id : children)
-    if (GameObject* child = objects_.Get(id); child && child->activeInHierarchy_) Sleep(*child);
 }
 
 void World::SetActive(GameObject& object, bool active) {
@@ -202,7 +222,7 @@ void World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
   }
   Vec3 pos = child.position();
   Quat rot = child.rotation();
-  Vec3 scale = child.lossyScale();
+  Mat4 world = child.localToWorldMatrix();
   Detach(o);
   if (parent) {
     child.parent_ = parent;
@@ -214,9 +234,13 @@ void World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
   if (worldPositionStays) {
     child.SetPosition(pos);
     child.SetRotation(rot);
-    Vec3 ps = parent ? parent->lossyScale() : Vec3::one();
-    auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-    child.localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    // Each own axis keeps its world length, measured in the new parent's
+    // space along the axis's new local direction.
+    Mat4 toParent = parent ? parent->worldToLocalMatrix() : Mat4{};
+    const Vec3 axes[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};
+    for (int i = 0; i < 3; ++i)
+      child.localScale_[i] =
+          Vec3::Dot(child.localRotation_ * axes[i], toParent.MultiplyVector(world.MultiplyVector(axes[i])));
   }
   if (o.building_ || o.home_ == ObjectHome::Template) return;
   bool should = o.activeSelf_ && ParentActive(o);
@@ -265,9 +289,12 @@ GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat r
 GameObject& World::CloneForBuild(const GameObject& original, Transform* parent, ObjectHome home) {
   RefRemap remap;
   std::vector<Component*> made;
-  GameObject& root = CloneTree(original, parent, home, remap, made);
+  // Built apart and attached afterwards: the parent may be inside the
+  // original, and the copy must not copy itself.
+  GameObject& root = CloneTree(original, nullptr, home, remap, made);
   for (Component* c : made)
     for (const FieldInfo* f : c->type_->AllFields()) f->Remap(c, remap);
+  if (parent) SetParent(root.transform_, parent, false);
   return root;
 }
 
@@ -421,7 +448,7 @@ void World::RunStarts() {
 
 void World::RunPass(std::vector<HandleId>& list, void (Component::*hook)()) {
   const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n && i < list.size(); ++i) {  // a scene replaced mid-pass shrinks the list
     Component* c = components_.Get(list[i]);
     if (c && c->started_ && c->live_) (c->*hook)();
   }

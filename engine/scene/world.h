@@ -35,6 +35,9 @@ class World {
   // The same, held back from the lifecycle until FinishBuild (loads, clones).
   GameObject& CreateForBuild(std::string name, ObjectHome home, Transform* parent);
   void FinishBuild(GameObject& root);
+  // Several builds at once (the roots of a scene file): every object is
+  // active before the first Awake, so each can find the others.
+  void FinishBuild(const std::vector<GameObject*>& roots);
   Component* AddComponent(GameObject& object, const TypeInfo& type);
 
   // Clones the whole subtree. References inside the clone are remapped to the
@@ -91,7 +94,9 @@ class World {
  private:
   friend class GameObject;
   void Awaken(GameObject& object);
+  void AwakenAll(const std::vector<GameObject*>& roots);
   void Sleep(GameObject& object);
+  void CollectFollowers(GameObject& object, bool active, std::vector<HandleId>& out) const;
   void GoLive(Component& component);
   void GoDormant(Component& component);
   void DestroyNow(GameObject& object);

@@ -1,20 +1,82 @@
-// The ui system of the engine: takes part in every frame through the
-// FrameSystem hooks (engine/runtime/engine.h).
+// The ui system of the engine: turns the frame's pointer presses and touches
+// into button clicks, right after input is applied (before any Update), and
+// answers whether a pointer is on UI so game code can ignore taps that
+// landed on a button or panel.
+//
+// A press goes to the topmost raycast target under the pointer: an enabled
+// Image or Text with raycastTarget, or an enabled Button or InputField, on an
+// active object of an enabled canvas, with no canvas group above it that
+// stops raycasts. The press belongs to the nearest Button or InputField at or
+// above that target; it clicks when the same pointer is released over the
+// same one and it is still interactable. A target with no button above it
+// still takes the press (a panel's background), so nothing beneath it fires.
 #pragma once
+
+#include <vector>
 
 #include "engine/runtime/engine.h"
 
 namespace engine {
 
+class InputField;
+
 class UiSystem : public FrameSystem {
  public:
-  explicit UiSystem(Engine& engine) : engine_(engine) {}
-  ~UiSystem() override = default;
+  // The pointer id of the mouse; touches use their finger ids.
+  static constexpr int kMousePointer = -1;
+
+  explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
 
+  void AfterInput() override;
+
+  // The topmost raycast target at a screen point, or null.
+  GameObject* Raycast(Vec2 screenPoint) const;
+  // Every raycast target at the point, topmost first.
+  std::vector<GameObject*> RaycastAll(Vec2 screenPoint) const;
+
+  // Whether the mouse is on UI: its press began on UI (from the frame of the
+  // press through the frame of its release), or, with no press going on, it
+  // is over a raycast target now.
+  bool IsPointerOverUi() const { return IsPointerOverUi(kMousePointer); }
+  // The same for a pointer id: a touch's finger id, or kMousePointer.
+  bool IsPointerOverUi(int pointerId) const;
+
+  // Presses the Button (or focuses the InputField) on `object` as a pointer
+  // would, at once: false when it is not active, enabled and interactable,
+  // when a canvas group stops raycasts to it, or when it is on no canvas.
+  // (What covers it on the screen is not checked.) Engine::pressButton.
+  bool PressButton(GameObject& object);
+
+  // The input field being typed into, or null.
+  InputField* focusedField() const;
+  void SetFocusedField(InputField* field);
+
  private:
+  struct Pointer {
+    int id = 0;
+    ObjectRef pressed;  // the button or field the press belongs to
+    bool onUi = false;  // the press landed on a raycast target
+    bool released = false;
+  };
+  Pointer* Find(int id);
+  const Pointer* Find(int id) const;
+  void PointerDown(int id, Vec2 position);
+  void PointerUp(int id, Vec2 position);
+  void PointerCancel(int id);
+  void TypeKeys();
+
   Engine& engine_;
+  std::vector<Pointer> pointers_;
+  HandleId focused_;
 };
+
+// The Button or InputField a press on `target` belongs to: the nearest
+// enabled one at or above it; null when there is none.
+GameObject* PressHandlerOf(GameObject* target);
+// Whether the Button or InputField on `object` can be pressed now.
+bool CanPress(const GameObject& object);
 
 }  // namespace engine

@@ -1,7 +1,20 @@
 #include "engine/scene/reflection.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-void RegisterUiTypes() {}
+void RegisterUiTypes() {
+  Types().Register<RectTransform>();
+  Types().Register<Canvas>();
+  Types().Register<CanvasGroup>();
+  Types().Register<Image>();
+  Types().Register<Text>();
+  Types().Register<Button>();
+  Types().Register<InputField>();
+}
 
 }  // namespace engine

@@ -1,0 +1,116 @@
+// Animation clips: settings assets under the content folder's resources,
+// loaded by path and kept for the run.
+//
+//   content/resources/Anim/PanelIn.json
+//   {"type": "AnimationClip", "fields": {
+//     "length": 0.5, "loop": false,
+//     "tracks": [
+//       {"property": "anchoredPosition", "keys": [{"time": 0, "value": [0, -400]}, {"time": 0.5, "value": [0, 0]}]},
+//       {"path": "Title", "property": "alpha", "keys": [{"time": 0, "value": 0}, {"time": 0.3, "value": 1}]}
+//     ],
+//     "events": [{"time": 0.5, "method": "OnPanelShown"}, {"time": 0.2, "method": "PlaySound", "arg": "Whoosh"}]
+//   }}
+//
+// A track animates one property of the animator's object, or of the object
+// at `path` below it. Properties and their values:
+//   localPosition, localScale, localEulerAngles   [x, y, z] (degrees for the angles)
+//   anchoredPosition                              [x, y] (the RectTransform's)
+//   alpha                                         a number: the CanvasGroup's alpha,
+//                                                 else the Image's or Text's colour alpha
+//   color                                         [r, g, b], [r, g, b, a] or "#RRGGBB(AA)":
+//                                                 the Image's or Text's colour, else the MeshRenderer's
+//   fillAmount                                    a number: the Image's
+// Keys are interpolated linearly; before the first key a track holds the first
+// value, after the last the last. `length` defaults to the last key or event.
+// Events call the named action (with `arg`, if given) on the components of the
+// animator's object when the clip's time passes them; an event at the length
+// of the clip fires when the clip ends (each time round, for a loop).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/reflection.h"
+#include "engine/ui/action_arg_codec.h"
+
+namespace engine {
+
+class Resources;
+
+// One key's value: 1 to 4 numbers.
+struct KeyValue {
+  float v[4] = {0, 0, 0, 0};
+  int count = 0;
+};
+
+template <>
+struct FieldCodec<KeyValue> : PlainCodec {
+  static bool Read(KeyValue& v, const JsonIn& in, LoadContext& ctx, std::string& error);
+};
+
+struct Keyframe {
+  static constexpr const char* kTypeName = "Keyframe";
+  static void Reflect(Reflector<Keyframe>& r) { r.Field("time", &Keyframe::time).Field("value", &Keyframe::value); }
+  float time = 0;
+  KeyValue value;
+};
+
+enum class AnimatedProperty { None, LocalPosition, LocalScale, LocalEulerAngles, AnchoredPosition, Alpha, Color, FillAmount };
+// The property named in a clip file; None when unknown.
+AnimatedProperty AnimatedPropertyFromName(std::string_view name);
+
+struct AnimationTrack {
+  static constexpr const char* kTypeName = "AnimationTrack";
+  static void Reflect(Reflector<AnimationTrack>& r) {
+    r.Field("path", &AnimationTrack::path).Field("property", &AnimationTrack::property).Field("keys", &AnimationTrack::keys);
+  }
+  std::string path;  // below the animator's object; empty for the object itself
+  std::string property;
+  std::vector<Keyframe> keys;  // in time order once loaded
+
+  AnimatedProperty target = AnimatedProperty::None;  // set when the clip is loaded
+  // The value at `time`, interpolated between the keys around it.
+  KeyValue Sample(float time) const;
+};
+
+struct AnimationEvent {
+  static constexpr const char* kTypeName = "AnimationEvent";
+  static void Reflect(Reflector<AnimationEvent>& r) {
+    r.Field("time", &AnimationEvent::time).Field("method", &AnimationEvent::method).Field("arg", &AnimationEvent::arg);
+  }
+  float time = 0;
+  std::string method;
+  ActionArg arg;
+};
+
+struct AnimationClip {
+  static constexpr const char* kTypeName = "AnimationClip";
+  static void Reflect(Reflector<AnimationClip>& r) {
+    r.Field("length", &AnimationClip::length)
+        .Field("loop", &AnimationClip::loop)
+        .Field("tracks", &AnimationClip::tracks)
+        .Field("events", &AnimationClip::events);
+  }
+  float length = 0;  // seconds; 0: up to the last key or event
+  bool loop = false;
+  std::vector<AnimationTrack> tracks;
+  std::vector<AnimationEvent> events;  // in time order once loaded
+
+  std::string path;       // the resource path it was loaded from
+  bool prepared = false;  // checked and put in order after loading
+};
+
+// The clip at a resource path, loaded once and kept for the run; null (with
+// the reason logged) when it is missing or unreadable. Tracks and events that
+// do not make sense are logged and left out.
+const AnimationClip* LoadAnimationClip(Resources& resources, std::string_view path);
+
+// A clip as a designer field: its resource path ("Anim/PanelIn"), or null.
+// A clip that cannot be loaded is logged (naming the field) and left null.
+template <>
+struct FieldCodec<const AnimationClip*> : PlainCodec {
+  static bool Read(const AnimationClip*& v, const JsonIn& in, LoadContext& ctx, std::string& error);
+};
+
+}  // namespace engine

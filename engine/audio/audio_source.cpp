@@ -1,0 +1,121 @@
+#include "engine/audio/audio_source.h"
+
+#include <cmath>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+namespace {
+
+// Frame times add up with rounding; this close to its length a clip has ended.
+constexpr double kEpsilon = 1e-6;
+
+AudioSystem* System() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? &e->audio() : nullptr;
+}
+
+}  // namespace
+
+bool AudioSource::Usable(const char* what) {
+  if (!isActiveAndEnabled()) {
+    Debug::LogWarning("AudioSource on '" + gameObject().Path() + "' is disabled or inactive and cannot " + what);
+    return false;
+  }
+  return true;
+}
+
+void AudioSource::Play() {
+  if (!Usable("play")) return;
+  if (!clip) {
+    Debug::LogWarning("AudioSource on '" + gameObject().Path() + "' has no clip to play");
+    return;
+  }
+  playing_ = true;
+  paused_ = false;
+  time_ = 0;
+  if (AudioSystem* s = System()) s->Started(*this, *clip, volume, loop, false);
+}
+
+void AudioSource::Stop() {
+  playing_ = false;
+  paused_ = false;
+  time_ = 0;
+  oneShots_.clear();
+}
+
+void AudioSource::Pause() {
+  if (playing_) paused_ = true;
+}
+
+void AudioSource::UnPause() { paused_ = false; }
+
+void AudioSource::PlayOneShot(const AudioClip* sound, float volumeScale) {
+  if (!Usable("play a one-shot")) return;
+  if (!sound) {
+    Debug::LogWarning("AudioSource on '" + gameObject().Path() + "': PlayOneShot was given no clip");
+    return;
+  }
+  oneShots_.push_back({sound, volumeScale, 0});
+  if (AudioSystem* s = System()) s->Started(*this, *sound, volume * volumeScale, false, true);
+}
+
+GameObject* AudioSource::PlayClipAtPoint(const AudioClip* sound, Vec3 position, float volume) {
+  if (!sound) {
+    Debug::LogWarning("PlayClipAtPoint was given no clip");
+    return nullptr;
+  }
+  GameObject& object = World::Current()->CreateObject("One shot audio");
+  object.transform().SetPosition(position);
+  AudioSource* source = object.AddComponent<AudioSource>();
+  source->clip = sound;
+  source->volume = volume;
+  source->destroyWhenDone_ = true;
+  source->Play();
+  return &object;
+}
+
+bool AudioSource::Advance(double seconds) {
+  if (playing_ && !clip) Stop();
+  if (playing_ && !paused_) {
+    time_ += seconds;
+    const double length = clip->length;
+    if (time_ + kEpsilon >= length) {
+      if (loop && length > 0) {
+        time_ = std::fmod(time_, length);
+        if (length - time_ < kEpsilon) time_ = 0;
+      } else if (!loop) {
+        playing_ = false;
+        time_ = 0;
+      } else {
+        time_ = 0;  // a loop of no length: on, and silent
+      }
+    }
+  }
+  for (OneShot& s : oneShots_) s.time += seconds;
+  std::erase_if(oneShots_, [](const OneShot& s) { return s.time + kEpsilon >= s.clip->length; });
+  const bool going = playing_ || !oneShots_.empty();
+  if (!going && destroyWhenDone_) gameObject().world().Destroy(gameObject());
+  return going;
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+float AudioListener::volume() {
+  AudioSystem* s = System();
+  return s ? s->listenerVolume() : 1.0f;
+}
+
+void AudioListener::SetVolume(float volume) {
+  if (AudioSystem* s = System()) s->SetListenerVolume(volume);
+}
+
+}  // namespace engine

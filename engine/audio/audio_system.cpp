@@ -1,0 +1,66 @@
+#include "engine/audio/audio_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_source.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+void AudioSystem::Animate(float) {
+  // Sound follows the frame's unscaled time (audio_source.h says why).
+  const double seconds = engine_.time().unscaledDeltaTime;
+  const std::vector<HandleId> now = sources_;
+  for (HandleId id : now) {
+    auto* source = dynamic_cast<AudioSource*>(engine_.world().GetComponent(id));
+    if (!source || !source->Advance(seconds)) std::erase(sources_, id);
+  }
+}
+
+std::vector<Voice> AudioSystem::voices() const {
+  std::vector<Voice> out;
+  for (HandleId id : sources_) {
+    auto* source = dynamic_cast<AudioSource*>(engine_.world().GetComponent(id));
+    if (!source) continue;
+    const float volume = Mathf::Clamp01(source->volume);
+    const Vec3 position = source->transform().position();
+    auto add = [&](const AudioClip* clip, float v, bool loop, bool oneShot, double time) {
+      Voice voice;
+      voice.clip = clip;
+      voice.clipPath = clip->path;
+      voice.volume = v;
+      voice.outputVolume = v * listenerVolume_;
+      voice.position = position;
+      voice.loop = loop;
+      voice.oneShot = oneShot;
+      voice.time = static_cast<float>(time);
+      voice.source = ObjectRef(&source->gameObject());
+      out.push_back(std::move(voice));
+    };
+    if (source->isPlaying() && source->clip) add(source->clip, volume, source->loop, false, source->time());
+    for (const AudioSource::OneShot& s : source->oneShots())
+      add(s.clip, volume * Mathf::Clamp01(s.volumeScale), false, true, s.time);
+  }
+  return out;
+}
+
+void AudioSystem::SetListenerVolume(float volume) {
+  listenerVolume_ = std::isnan(volume) ? 0.0f : Mathf::Clamp01(volume);
+}
+
+AudioListener* AudioSystem::listener() const {
+  for (AudioListener* l : engine_.world().FindObjectsOfType<AudioListener>())
+    if (l->enabled()) return l;
+  return nullptr;
+}
+
+void AudioSystem::Started(AudioSource& source, const AudioClip& clip, float volume, bool loop, bool oneShot) {
+  if (std::find(sources_.begin(), sources_.end(), source.handle()) == sources_.end())
+    sources_.push_back(source.handle());
+  played_.push_back({clip.path, Mathf::Clamp01(volume), source.transform().position(), loop, oneShot,
+                     engine_.time().frameCount});
+  while (played_.size() > kPlayedKept) played_.pop_front();
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// Rects, canvases, groups and graphics: how UI elements sit on the screen and
+// what their canvas groups allow.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/runtime/engine.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+UiFrame RectTransform::Place(const UiFrame& parent, Vec3 localScale) const {
+  const Vec2 aMin{anchorMin.x * parent.size.x, anchorMin.y * parent.size.y};
+  const Vec2 aMax{anchorMax.x * parent.size.x, anchorMax.y * parent.size.y};
+  const Vec2 span = aMax - aMin;
+  UiFrame out;
+  out.size = span + size;
+  out.scale = {parent.scale.x * localScale.x, parent.scale.y * localScale.y};
+  // The pivot sits at the anchor point (between the anchors, as far as the
+  // pivot is across the element) plus the anchored position.
+  const Vec2 pivotLocal = aMin + Vec2{span.x * pivot.x, span.y * pivot.y} + anchoredPosition;
+  const Vec2 pivotScreen = parent.origin + Vec2{pivotLocal.x * parent.scale.x, pivotLocal.y * parent.scale.y};
+  out.origin = pivotScreen - Vec2{out.size.x * pivot.x * out.scale.x, out.size.y * pivot.y * out.scale.y};
+  return out;
+}
+
+Rect RectTransform::screenRect() const { return FrameOf(gameObject()).rect(); }
+
+UiFrame ScreenFrame() {
+  UiFrame f;
+  if (Engine* e = Engine::CurrentOrNull())
+    f.size = {static_cast<float>(e->platform().screenWidth), static_cast<float>(e->platform().screenHeight)};
+  return f;
+}
+
+UiFrame ChildFrame(const GameObject& object, const UiFrame& parent) {
+  const RectTransform* rt = object.GetComponent<RectTransform>();
+  return rt ? rt->Place(parent, object.transform().localScale()) : parent;
+}
+
+UiFrame FrameOf(const GameObject& object) {
+  // Up to the outermost canvas (or the top of the hierarchy): that one is the
+  // screen, and each object below it is placed in its parent's frame.
+  std::vector<const GameObject*> chain;
+  size_t top = SIZE_MAX;
+  for (const Transform* t = &object.transform(); t; t = t->parent()) {
+    chain.push_back(&t->gameObject());
+    if (t->gameObject().GetComponent<Canvas>()) top = chain.size() - 1;
+  }
+  if (top == SIZE_MAX) top = chain.size() - 1;
+  UiFrame frame = ScreenFrame();
+  for (size_t i = top; i-- > 0;) frame = ChildFrame(*chain[i], frame);
+  return frame;
+}
+
+Canvas* Canvas::Of(const GameObject& object) { return object.GetComponentInParent<Canvas>(); }
+
+Canvas* Canvas::RootOf(const GameObject& object) {
+  Canvas* root = nullptr;
+  for (const Transform* t = &object.transform(); t; t = t->parent())
+    if (Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
+  return root;
+}
+
+GroupState GroupStateOf(const GameObject& object) {
+  GroupState s;
+  for (const Transform* t = &object.transform(); t; t = t->parent()) {
+    bool stop = false;
+    for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      s.alpha *= std::isnan(g->alpha) ? 0.0f : Mathf::Clamp01(g->alpha);
+      s.interactable = s.interactable && g->interactable;
+      s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+      stop = stop || g->ignoreParentGroups;
+    }
+    if (stop) break;
+  }
+  return s;
+}
+
+float Graphic::EffectiveAlpha() const { return Mathf::Clamp01(color.a) * GroupStateOf(gameObject()).alpha; }
+
+float Image::fillAmount() const { return std::isnan(fillAmount_) ? 0.0f : Mathf::Clamp01(fillAmount_); }
+
+void Image::SetFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount); }
+
+}  // namespace engine

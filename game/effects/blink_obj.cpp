@@ -1,0 +1,19 @@
+#include "game/effects/blink_obj.h"
+
+#include "engine/runtime/facades.h"
+#include "engine/scene/game_object.h"
+
+namespace game {
+
+void BlinkObj::Start() { Invoke("BlinkObject", kFirstDelay); }
+
+void BlinkObj::BlinkObject() {
+  // The object's own flag: a parent switched off does not change the rhythm.
+  const bool shown = gameObject().activeSelf();
+  float delay = timer;
+  if (timer <= 0) delay = shown ? kHiddenTime : engine::Random::Range(0.0f, kMaxShownTime);
+  gameObject().SetActive(!shown);
+  Invoke("BlinkObject", delay);
+}
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#include "game/effects/loop_movement.h"
+
+#include <cmath>  // Required for: std::sin()
+
+#include "engine/runtime/facades.h"
+#include "engine/scene/transform.h"
+
+namespace game {
+
+void loopMovement::Start() { startPos = transform().position(); }
+
+void loopMovement::FixedUpdate() {
+  const float step = engine::Time::fixedDeltaTime();
+  currentTime += step;
+  engine::Vec3 p = startPos;
+  const float swing = delta * std::sin(currentTime * speed);
+  switch (movementAxis) {
+    case MovementAxis::X_Axis:
+      p.x += isInverse ? -swing : swing;
+      break;
+    case MovementAxis::Y_Axis:
+      if (isWave) {
+        waveValue += step;
+        p.y += delta * std::sin(waveValue * speed);
+      } else {
+        p.y += isInverse ? -swing : swing;
+      }
+      break;
+    case MovementAxis::Z_Axis:
+      p.z += isInverse ? -swing : swing;
+      break;
+    default:  // an axis number a scene file got wrong: hold the start position
+      break;
+  }
+  transform().SetPosition(p);
+}
+
+}  // namespace game

@@ -1,0 +1,113 @@
+// The knickknack executable end to end: the headless runner and the prefs
+// command, run as a player or designer would run them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Knickknack : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("knk-runner-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Outcome Exec(const std::string& args) {
+    std::string cmd = std::string("'") + KNK_BINARY + "' " + args + " >'" + (dir_ / "out").string() + "' 2>'" +
+                      (dir_ / "err").string() + "'";
+    int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+  }
+  std::string Fixtures() const { return std::string(KNK_TEST_FIXTURES) + "/runner"; }
+  std::string Headless(const std::string& more) {
+    return "--headless --content '" + Fixtures() + "' --data-dir '" + (dir_ / "data").string() + "' " + more;
+  }
+  fs::path dir_;
+};
+
+TEST_F(Knickknack, ReplaysAScriptTheSameWayEveryTime) {
+  std::string script = Fixtures() + "/probe-script.json";
+  Outcome first = Exec(Headless("--seed 7 --script '" + script + "'"));
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out,
+            "start\n"
+            "The Value of : RunnerVisited Is 7\n"
+            "Script: no active object at \"Nowhere\"\n"
+            "end\n");
+  fs::remove_all(dir_ / "data");
+  Outcome second = Exec(Headless("--seed 7 --script '" + script + "'"));
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.out, first.out);
+
+  // The action wrote its key to the preference store, which the prefs command reads.
+  Outcome get = Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get RunnerVisited");
+  EXPECT_EQ(get.status, 0) << get.err;
+  EXPECT_EQ(get.out, "7\n");
+}
+
+TEST_F(Knickknack, RefusesMalformedScriptsAndOptionsWithStatus2) {
+  std::ofstream(dir_ / "bad.json") << R"({"steps": [{"at": 0, "log": "ok"}, {"at": 1, "touch": {"id": 0}}]})";
+  Outcome bad = Exec(Headless("--script '" + (dir_ / "bad.json").string() + "'"));
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("step 2: \"touch\" needs \"phase\""), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.out, "");  // refused before the game starts
+
+  for (const char* args : {"--screen 10by20", "--dt 0", "--scene -1", "--platform Amiga", "--frobnicate"}) {
+    Outcome r = Exec(Headless(args));
+    EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
+  }
+}
+
+TEST_F(Knickknack, ReportsAScenesThatCannotStart) {
+  Outcome broken = Exec(Headless("--scene 1 --seconds 1"));
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.out.find("Broken.json: not valid JSON"), std::string::npos) << broken.out;
+  Outcome missing = Exec(Headless("--scene 5 --seconds 1"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("the build has 2 scenes"), std::string::npos) << missing.out;
+}
+
+TEST_F(Knickknack, PrefsCommandReadsAndWritesTheStore) {
+  std::string prefs = "prefs --data-dir '" + (dir_ / "data").string() + "' ";
+  EXPECT_EQ(Exec(prefs + "set PlayerCash int 500").status, 0);
+  EXPECT_EQ(Exec(prefs + "set Volume float 0.5").status, 0);
+  EXPECT_EQ(Exec(prefs + "set RateURL string 'https://example.com/rate me'").status, 0);
+  Outcome list = Exec(prefs + "list");
+  EXPECT_EQ(list.out, "PlayerCash\tint\t500\nRateURL\tstring\thttps://example.com/rate me\nVolume\tfloat\t0.5\n");
+
+  Outcome missing = Exec(prefs + "get Nothing");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("\"Nothing\" is not set"), std::string::npos);
+
+  for (const char* bad : {"set PlayerCash int 5x", "set PlayerCash int 99999999999", "set Volume float abc",
+                          "set PlayerCash long 5", "get", "fly"}) {
+    Outcome r = Exec(prefs + bad);
+    EXPECT_EQ(r.status, 2) << bad;
+  }
+  EXPECT_EQ(Exec(prefs + "get PlayerCash").out, "500\n");  // refused sets changed nothing
+}
+
+}  // namespace
