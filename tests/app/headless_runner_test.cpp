@@ -68,6 +68,14 @@ TEST_F(Knickknack, ReplaysAScriptTheSameWayEveryTime) {
   EXPECT_EQ(get.out, "7\n");
 }
 
+TEST_F(Knickknack, PlaysTheShippedShowcaseScript) {
+  Outcome run = Exec("--headless --content '" + std::string(KNK_CONTENT_DIR) + "' --data-dir '" + (dir_ / "data").string() +
+                     "' --script '" + std::string(KNK_CONTENT_DIR) + "/scripts/showcase.json'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("The Value of : ShowcaseVisited Is 1\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("rror"), std::string::npos) << run.out;  // no error lines from the content
+}
+
 TEST_F(Knickknack, RefusesMalformedScriptsAndOptionsWithStatus2) {
   std::ofstream(dir_ / "bad.json") << R"({"steps": [{"at": 0, "log": "ok"}, {"at": 1, "touch": {"id": 0}}]})";
   Outcome bad = Exec(Headless("--script '" + (dir_ / "bad.json").string() + "'"));
