@@ -6,11 +6,13 @@ namespace game {
 
 void RegisterCoreTypes();
 void RegisterEffectsTypes();
+void RegisterAnalyticsTypes();
 
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
   RegisterCoreTypes();
   RegisterEffectsTypes();
+  RegisterAnalyticsTypes();
 }
 
 }  // namespace game

@@ -1,0 +1,37 @@
+#include "game/analytics/analytics_manager.h"
+
+#include <exception>
+
+#include "engine/core/log.h"
+#include "engine/runtime/facades.h"
+#include "services/analytics/progression_analytics.h"
+#include "services/social/social_sdk.h"
+
+namespace game {
+
+void AnalyticsManager::Awake() { services::ProgressionAnalytics::Instance().Initialize(); }
+
+void AnalyticsManager::GA_Event(GAEvent gAEvent, const std::string& parameterValue) {
+  services::ProgressionStatus status;
+  switch (gAEvent) {
+    case GAEvent::Started: status = services::ProgressionStatus::Start; break;
+    case GAEvent::Completed: status = services::ProgressionStatus::Complete; break;
+    case GAEvent::Failed: status = services::ProgressionStatus::Fail; break;
+    default: return;
+  }
+  services::ProgressionAnalytics::Instance().NewProgressionEvent(status, engine::Application::version(),
+                                                                 parameterValue);
+}
+
+void AnalyticsManager::LogFbEvent(const std::string& eventTag, const std::string& eventParameter,
+                                  int parameterValue) {
+  services::SocialSdk& sdk = services::SocialSdk::Instance();
+  if (!sdk.IsInitialized()) return;
+  try {
+    sdk.LogAppEvent(eventTag, std::nullopt, {{eventParameter, parameterValue}});
+  } catch (const std::exception&) {
+    engine::Debug::Log("Analytics service is not initialized");
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#include "game/analytics/fb_analytics.h"
+
+#include "engine/runtime/facades.h"
+#include "engine/scene/world.h"
+#include "services/social/social_sdk.h"
+
+namespace game {
+namespace {
+
+int g_targetFrameRate = -1;
+
+// The SDK answers on the main thread; nothing of the component is needed,
+// so the answer is safe even if the object is gone by then.
+void ActivateIfInitialized() {
+  services::SocialSdk& sdk = services::SocialSdk::Instance();
+  if (sdk.IsInitialized()) sdk.ActivateApp();
+}
+
+}  // namespace
+
+int ApplicationTargetFrameRate() { return g_targetFrameRate; }
+void SetApplicationTargetFrameRate(int framesPerSecond) { g_targetFrameRate = framesPerSecond; }
+
+void FBAnalytics::Awake() {
+  engine::DontDestroyOnLoad(gameObject());
+  if (engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer)
+    SetApplicationTargetFrameRate(kIosFrameRate);
+  services::SocialSdk::Instance().Init(&ActivateIfInitialized);
+}
+
+void FBAnalytics::OnApplicationPause(bool paused) {
+  if (!paused) ActivateIfInitialized();
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#include "game/analytics/init_firebase.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "services/analytics/cloud_analytics.h"
+
+namespace game {
+namespace {
+
+// On the service's worker thread: it touches nothing but the flag and the
+// (thread-safe) debug console.
+void OnDependenciesChecked(services::DependencyStatus status) {
+  if (status == services::DependencyStatus::Available) {
+    InitFireBase::isFireBaseInitialized.store(true, std::memory_order_release);
+  } else {
+    engine::Debug::LogError(std::string("Could not resolve all cloud analytics dependencies: ") +
+                            services::DependencyStatusName(status));
+  }
+}
+
+}  // namespace
+
+void InitFireBase::Start() {
+  isFireBaseInitialized.store(false, std::memory_order_release);
+  services::CloudAnalytics::Instance().CheckAndFixDependenciesAsync(&OnDependenciesChecked);
+}
+
+void InitFireBase::FireBaseEvent(const std::string& name, const std::string& parameterName,
+                                 const std::string& parameterValue) {
+  if (!isFireBaseInitialized.load(std::memory_order_acquire)) return;
+  services::CloudAnalytics::Instance().LogEvent(name, parameterName, parameterValue);
+}
+
+}  // namespace game
