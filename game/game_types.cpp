@@ -7,12 +7,14 @@ namespace game {
 void RegisterCoreTypes();
 void RegisterEffectsTypes();
 void RegisterAnalyticsTypes();
+void RegisterHiddenTypes();
 
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
   RegisterCoreTypes();
   RegisterEffectsTypes();
   RegisterAnalyticsTypes();
+  RegisterHiddenTypes();
 }
 
 }  // namespace game

@@ -69,7 +69,8 @@ void Prepare(AudioClip& clip, std::string_view path, Resources& resources) {
   const std::filesystem::path asset = resources.Resolve(path, ".json", error);
   const std::string fileName = clip.file.empty() ? std::string(path) + ".wav" : clip.file;
   const std::filesystem::path sound = resources.Resolve(fileName, "", error);
-  if (!sound.empty() && std::filesystem::exists(sound)) {
+  std::error_code missing;  // a name too long for the system reads as missing, it does not throw
+  if (!sound.empty() && std::filesystem::exists(sound, missing)) {
     WavInfo wav;
     if (ReadWavHeader(sound, wav, error)) {
       if (clip.length >= 0 && std::abs(clip.length - wav.length) > 0.001f)

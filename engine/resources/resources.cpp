@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
@@ -46,7 +47,8 @@ GameObject* Resources::LoadTemplate(std::string_view path) {
     Debug::LogError("Template " + error);
     return nullptr;
   }
-  if (!std::filesystem::exists(file)) {
+  std::error_code ec;  // a name too long for the system reads as missing, it does not throw
+  if (!std::filesystem::exists(file, ec)) {
     Debug::LogError("Template \"" + std::string(path) + "\" not found (" + file.string() + ")");
     return nullptr;
   }

@@ -62,7 +62,8 @@ void Engine::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
 void Engine::LoadProjectSettings() {
   LayerMask::ResetLayerNames();
   std::filesystem::path file = config_.contentDir / "project.json";
-  if (!std::filesystem::exists(file)) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
   std::ifstream in(file);
   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
