@@ -164,3 +164,35 @@ TEST(NavigationFlare, SwitchedOffWhileLitRestoresThenEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped demo scene, loaded from the content folder as the game does.
+TEST(PointersScene, LineRisesWithTheZoomAndTheChaserSteps) {
+  knk_test::TestEngineOptions options;
+  options.contentDir = KNK_CONTENT_DIR;
+  knk_test::TestEngine e(options);
+  ASSERT_TRUE(e.engine().scenes().LoadBuildList());
+  ASSERT_TRUE(e.engine().scenes().LoadSceneNow(1));
+  EXPECT_EQ(e.log().lines().size(), 0u) << testing::PrintToString(e.log().Texts());
+  e.StepSeconds(2);
+  engine::GameObject* pointer = e.world().Find("Pointer");
+  float start = e.world().Find("Pointer Start")->transform().position().y;
+  EXPECT_NEAR(pointer->transform().position().y, start + 4 * 0.5f * 1.5f, 1e-4);
+  engine::Camera::main()->orthographicSize = 6;
+  e.Step(2);
+  EXPECT_NEAR(pointer->transform().position().y, start + 6 * 0.5f * 1.5f, 1e-4);
+
+  auto lit = [&](const char* name) {
+    return e.world().Find(std::string("Runway/") + name)->GetComponent<engine::MeshRenderer>()->material().color ==
+           engine::Color{1, 0.2f, 0.1f, 1};
+  };
+  int litLeft = 0;
+  for (const char* n : {"Left 0", "Left 1", "Left 2"}) litLeft += lit(n);
+  EXPECT_EQ(litLeft, 1);
+  std::string first = lit("Left 0") ? "Left 0" : lit("Left 1") ? "Left 1" : "Left 2";
+  e.StepSeconds(0.25f);
+  EXPECT_FALSE(lit(first.c_str()));  // the highlight moved on
+}
+
+}  // namespace
