@@ -116,9 +116,11 @@ int RunHeadless(const HeadlessOptions& options) {
   int status = 0;
   {
     engine::Engine engine(std::move(config));
-    if (!engine.Boot(options.scene)) {
+    bool booted = options.sceneFile ? engine.BootFile(*options.sceneFile) : engine.Boot(options.scene);
+    if (!booted) {
       std::fflush(stdout);
-      std::fprintf(stderr, "knickknack: the game cannot start: scene %d of %s could not be loaded\n", options.scene,
+      std::string what = options.sceneFile ? options.sceneFile->string() : "scene " + std::to_string(options.scene);
+      std::fprintf(stderr, "knickknack: the game cannot start: %s of %s could not be loaded\n", what.c_str(),
                    options.contentDir.string().c_str());
       engine::RemoveLogSink(sink);
       return 1;

@@ -17,6 +17,7 @@ struct HeadlessOptions {
   std::filesystem::path contentDir;
   std::filesystem::path dataDir;
   int scene = 0;
+  std::optional<std::filesystem::path> sceneFile;  // a scene outside the build list
   std::optional<double> seconds;  // default: until the script's last step, or until interrupted
   double dt = 1.0 / 60.0;
   uint32_t seed = 1;

@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", headless, "Run without a window or audio");
   cli.add_option("--content", contentDir, "Content folder (scenes, templates, catalogue)");
   cli.add_option("--data-dir", dataDir, "Data folder (preferences, caches, logs)");
+  std::string sceneFile;
   cli.add_option("--scene", options.scene, "First build index")->check(CLI::NonNegativeNumber);
+  cli.add_option("--scene-file", sceneFile, "First scene from a file outside the build list (relative to the content folder)");
   cli.add_option("--seconds", seconds, "Game time to run")->check(CLI::NonNegativeNumber);
   cli.add_option("--dt", options.dt, "Frame time in seconds")->check(CLI::Range(1e-4, 1.0 / 3.0));
   cli.add_option("--seed", options.seed, "Seed of the game's random source");
@@ -66,6 +68,10 @@ int main(int argc, char** argv) {
   options.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
   if (seconds >= 0) options.seconds = seconds;
   if (!script.empty()) options.script = script;
+  if (!sceneFile.empty()) {
+    std::filesystem::path p(sceneFile);
+    options.sceneFile = p.is_absolute() ? p : options.contentDir / p;
+  }
   if (!screen.empty() && !ParseScreen(screen, options.screenWidth, options.screenHeight)) {
     std::fprintf(stderr, "knickknack: --screen: \"%s\" is not WIDTHxHEIGHT\n", screen.c_str());
     return 2;

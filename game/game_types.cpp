@@ -8,6 +8,7 @@ void RegisterCoreTypes();
 void RegisterEffectsTypes();
 void RegisterAnalyticsTypes();
 void RegisterHiddenTypes();
+void RegisterShellTypes();
 
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
   RegisterEffectsTypes();
   RegisterAnalyticsTypes();
   RegisterHiddenTypes();
+  RegisterShellTypes();
 }
 
 }  // namespace game

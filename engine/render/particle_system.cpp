@@ -24,7 +24,7 @@ void ParticleSystem::SeedOnce() {
   // Without a seed of its own, the handle makes one: the same scene plays the
   // same effects every run, and the game's random draws are left alone.
   const HandleId h = handle();
-  random_.Seed(seed != 0 ? static_cast<uint32_t>(seed) : ((h.index + 1) * 2654435761u) ^ (h.generation * 40503u));
+  random_.Seed(seed != 0 ? static_cast<uint32_t>(seed) : (h.index + 1) * 2654435761u);  // the slot, not the generation: that counts for the whole process
   seeded_ = true;
 }
 

@@ -98,6 +98,12 @@ bool Engine::Boot(int buildIndex) {
   return scenes_->LoadSceneNow(buildIndex);
 }
 
+bool Engine::BootFile(const std::filesystem::path& sceneFile) {
+  // The build list still matters: the scene may load others by index.
+  scenes_->LoadBuildList();
+  return scenes_->LoadSceneFileNow(sceneFile);
+}
+
 void Engine::Step(float dt) {
   World& world = *world_;
   world.MakeCurrent();

@@ -79,6 +79,8 @@ class Engine {
 
   // Reads the build list and project settings, and loads `buildIndex`.
   bool Boot(int buildIndex);
+  // The same with a scene file outside the build list.
+  bool BootFile(const std::filesystem::path& sceneFile);
   // One frame of `dt` seconds.
   void Step(float dt);
   uint64_t frame() const { return time_.frameCount; }

@@ -1,9 +1,12 @@
 // Generational handles: an index into a slot table plus the generation the
-// slot had when the handle was made. Destroying a thing bumps its slot's
-// generation, so every handle to it reads as empty from then on, and a new
-// thing in the same slot is never mistaken for the old one.
+// slot had when the handle was made. Destroying a thing clears its slot's
+// generation, so every handle to it reads as empty from then on. Generations
+// come from one counter for the whole process, so a new thing in the same
+// slot (of this table, or of a later world's) is never mistaken for the old
+// one: a class-wide reference left over from an earlier world reads empty.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +18,15 @@ struct HandleId {
   constexpr bool null() const { return generation == 0; }
   constexpr bool operator==(const HandleId&) const = default;
 };
+
+namespace detail {
+inline uint32_t NextGeneration() {
+  static std::atomic<uint32_t> counter{0};
+  uint32_t g = ++counter;
+  if (g == 0) g = ++counter;  // 0 is the null handle's
+  return g;
+}
+}  // namespace detail
 
 // Non-owning table from handle to pointer. Owners insert and erase; everyone
 // else only looks up.
@@ -31,6 +43,7 @@ class SlotTable {
       slots_.push_back({});
     }
     slots_[index].ptr = ptr;
+    slots_[index].generation = detail::NextGeneration();
     return {index, slots_[index].generation};
   }
 
@@ -38,7 +51,7 @@ class SlotTable {
     if (Get(id) == nullptr) return;
     Slot& s = slots_[id.index];
     s.ptr = nullptr;
-    if (++s.generation == 0) s.generation = 1;
+    s.generation = 0;  // matches no handle until the slot is used again
     free_.push_back(id.index);
   }
 
@@ -53,7 +66,7 @@ class SlotTable {
  private:
   struct Slot {
     T* ptr = nullptr;
-    uint32_t generation = 1;
+    uint32_t generation = 0;
   };
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;

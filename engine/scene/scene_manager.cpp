@@ -84,6 +84,13 @@ bool SceneManager::Replace(int buildIndex) {
     Debug::LogError("Build list: " + error);
     return false;
   }
+  return ReplaceWithFile(file, buildIndex);
+}
+
+bool SceneManager::LoadSceneFileNow(const std::filesystem::path& file) { return ReplaceWithFile(file, -1); }
+
+bool SceneManager::ReplaceWithFile(const std::filesystem::path& file, int buildIndex) {
+  std::string error;
   // Parse first: a scene file that cannot be read leaves the current scene running.
   SceneDocument doc;
   if (!doc.ParseFile(file, error)) {

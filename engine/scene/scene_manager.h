@@ -40,6 +40,9 @@ class SceneManager {
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
   // Loads at once, outside the frame (start-up and tests).
   bool LoadSceneNow(int buildIndex);
+  // Loads a scene file that is not in the build (designers trying a scene);
+  // its build index reads -1.
+  bool LoadSceneFileNow(const std::filesystem::path& file);
   // Called at the end of each frame.
   void ApplyPending(uint64_t frame);
 
@@ -48,6 +51,7 @@ class SceneManager {
 
  private:
   bool Replace(int buildIndex);
+  bool ReplaceWithFile(const std::filesystem::path& file, int buildIndex);
   bool Valid(int buildIndex) const;
 
   World& world_;

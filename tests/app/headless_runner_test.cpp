@@ -70,7 +70,8 @@ TEST_F(Knickknack, ReplaysAScriptTheSameWayEveryTime) {
 
 TEST_F(Knickknack, PlaysTheShippedShowcaseScript) {
   Outcome run = Exec("--headless --content '" + std::string(KNK_CONTENT_DIR) + "' --data-dir '" + (dir_ / "data").string() +
-                     "' --script '" + std::string(KNK_CONTENT_DIR) + "/scripts/showcase.json'");
+                     "' --scene-file scenes/Showcase.json --script '" + std::string(KNK_CONTENT_DIR) +
+                     "/scripts/showcase.json'");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("The Value of : ShowcaseVisited Is 1\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("rror"), std::string::npos) << run.out;  // no error lines from the content

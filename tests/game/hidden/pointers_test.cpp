@@ -172,8 +172,7 @@ TEST(PointersScene, LineRisesWithTheZoomAndTheChaserSteps) {
   knk_test::TestEngineOptions options;
   options.contentDir = KNK_CONTENT_DIR;
   knk_test::TestEngine e(options);
-  ASSERT_TRUE(e.engine().scenes().LoadBuildList());
-  ASSERT_TRUE(e.engine().scenes().LoadSceneNow(1));
+  ASSERT_TRUE(e.engine().scenes().LoadSceneFileNow(std::string(KNK_CONTENT_DIR) + "/scenes/Pointers.json"));
   EXPECT_EQ(e.log().lines().size(), 0u) << testing::PrintToString(e.log().Texts());
   e.StepSeconds(2);
   engine::GameObject* pointer = e.world().Find("Pointer");

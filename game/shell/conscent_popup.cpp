@@ -1,0 +1,26 @@
+#include "game/shell/conscent_popup.h"
+
+#include "engine/runtime/facades.h"
+#include "engine/scene/game_object.h"
+#include "game/core/constant.h"
+#include "services/platform/link_opener.h"
+
+namespace game {
+
+void ConscentPopup::OnEnable() { InitPopup(); }
+
+void ConscentPopup::InitPopup() {
+  if (engine::PlayerPrefs::GetInt(kConsentKey, 0) <= 0) return;  // the prompt stays
+  if (Splash* s = splash.get()) s->SetEnabled(true);
+  if (engine::GameObject* manager = jovManager.get()) manager->SetActive(true);
+  gameObject().SetActive(false);
+}
+
+void ConscentPopup::ConscentAccept() {
+  engine::PlayerPrefs::SetInt(kConsentKey, 1);
+  InitPopup();
+}
+
+void ConscentPopup::PrivacyPolicy() { services::LinkOpener::Instance().OpenURL(Constant::m_PrivacyPolicy); }
+
+}  // namespace game
