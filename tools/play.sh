@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake --preset default >/dev/null
 cmake --build build/default -j"$(nproc)" --target knickknack
-if (($# == 0)); then set -- --headless --scene-file scenes/Showcase.json --script content/scripts/showcase.json; fi
+if (($# == 0)); then set -- --headless --script content/scripts/first-level.json; fi
 exec ./build/default/app/knickknack "$@"

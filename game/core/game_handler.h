@@ -1,16 +1,30 @@
 // The spine of a level scene: the one level state the whole game shares,
-// and the scene's level type. Each level scene holds one GameHandler.
+// the scene's level type, and the dispatch that runs the entry action of a
+// state on the controller of the scene's kind of level. Each level scene
+// holds one GameHandler.
+//
+// StateManager() is an entry call, not a per-frame one: a caller sets
+// `gameState` and calls it when the new state's entry action must run.
+// Resume, a granted hint, a revive and a time deduction set GameStart
+// without it, so the level is not started twice.
 #pragma once
 
 #include "engine/scene/component.h"
+#include "engine/scene/refs.h"
 #include "game/core/game_state.h"
 
+namespace engine {
+class Light;
+}
+
 namespace game {
+
+class Level_Handler;
 
 class GameHandler : public engine::Component {
  public:
   static constexpr const char* kTypeName = "GameHandler";
-  static void Reflect(engine::Reflector<GameHandler>& r) { r.Field("levelType", &GameHandler::levelType); }
+  static void Reflect(engine::Reflector<GameHandler>& r);
 
   // Shared by the whole program and kept across scenes; each level scene
   // puts it back to LevelLoading when its GameHandler is created.
@@ -21,12 +35,39 @@ class GameHandler : public engine::Component {
   // True when the running scene is a bomb level.
   static bool InBombLevel() { return instance && instance->levelType == LevelType::BombLevel; }
 
-  void Awake() override {
-    instance = this;
-    gameState = GameState::LevelLoading;
-  }
+  // Scales the camera sensitivity to the screen, then takes the instance
+  // and puts the state back to LevelLoading.
+  void Awake() override;
+  // Attaches the directional light to the main camera, then dispatches.
+  void Start() override;
+
+  // Runs the entry action of the current state for this scene's level type.
+  void StateManager();
+
+  // The sensitivity factor for a screen of w × h pixels: the length of
+  // (1080 / w, 1920 / h); 1 for a screen with no size.
+  static float SensitivityScale(int width, int height);
 
   LevelType levelType = LevelType::GenericLevel;
+  engine::Ref<Level_Handler> level_Handler;  // found when a hidden-object or bomb level loads
+  // The tap selection, the match controller, the tutorial guide, the
+  // camera controller, the player inputs, the revive offer and the hint
+  // offer are not in the game yet: until they are, these name their
+  // objects, and the calls to them are logged and do nothing.
+  engine::ObjectRef touchHandler;
+  engine::ObjectRef MatchObjectsHandler;
+  engine::ObjectRef userGuide;
+  engine::ObjectRef iconsPrefab;  // one HUD icon (an Image), cloned beside itself
+  engine::ObjectRef cameraControls;
+  engine::ObjectRef playerInputs;  // no operation reads it
+  engine::ObjectRef reviveManager;
+  engine::ObjectRef hintsManager;
+  engine::Ref<engine::Light> directionalLight;  // the scene's first directional light
+  float mobileSenstivity = 0.0025f;
+
+ private:
+  void DispatchHidden();
+  void DispatchMatch();
 };
 
 }  // namespace game

@@ -77,6 +77,22 @@ TEST_F(Knickknack, PlaysTheShippedShowcaseScript) {
   EXPECT_EQ(run.out.find("rror"), std::string::npos) << run.out;  // no error lines from the content
 }
 
+TEST_F(Knickknack, PlaysFromTheSplashIntoTheFirstLevelUntilTimeRunsOut) {
+  std::string content = KNK_CONTENT_DIR;
+  Outcome run = Exec("--headless --content '" + content + "' --data-dir '" + (dir_ / "data").string() +
+                     "' --script '" + content + "/scripts/first-level.json'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Consent, the menu's play button, the loading screen, the level, and at
+  // the end of its countdown the revive state (whose offer comes later).
+  EXPECT_EQ(run.out,
+            "Script: accepting the consent prompt\n"
+            "Script: pressing Play in the main menu\n"
+            "ReviveManager is Null\n"
+            "Script: the first level's countdown has run out\n");
+  Outcome consent = Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get ConsentPopUp");
+  EXPECT_EQ(consent.out, "1\n");
+}
+
 TEST_F(Knickknack, RefusesMalformedScriptsAndOptionsWithStatus2) {
   std::ofstream(dir_ / "bad.json") << R"({"steps": [{"at": 0, "log": "ok"}, {"at": 1, "touch": {"id": 0}}]})";
   Outcome bad = Exec(Headless("--script '" + (dir_ / "bad.json").string() + "'"));

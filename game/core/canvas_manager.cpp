@@ -1,0 +1,173 @@
+#include "game/core/canvas_manager.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/runtime/facades.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
+#include "game/core/constant.h"
+#include "game/core/game_handler.h"
+#include "game/hidden/level_handler.h"
+
+namespace game {
+
+namespace {
+LevelType SceneLevelType() {
+  return GameHandler::instance ? GameHandler::instance->levelType : LevelType::GenericLevel;
+}
+Level_Handler* SceneLevelHandler() {
+  return GameHandler::instance ? GameHandler::instance->level_Handler.get() : nullptr;
+}
+}  // namespace
+
+void CanvasManager::Reflect(engine::Reflector<CanvasManager>& r) {
+  r.Field("levelComplete", &CanvasManager::levelComplete)
+      .Field("levelFailed", &CanvasManager::levelFailed)
+      .Field("pausePanel", &CanvasManager::pausePanel)
+      .Field("TimerObj", &CanvasManager::TimerObj)
+      .Field("settings", &CanvasManager::settings)
+      .Field("hUD", &CanvasManager::hUD)
+      .Field("guide", &CanvasManager::guide)
+      .Field("objective", &CanvasManager::objective)
+      .Field("revive", &CanvasManager::revive)
+      .Field("senstivityBar", &CanvasManager::senstivityBar)
+      .Field("hintParent", &CanvasManager::hintParent)
+      .Field("progressBar", &CanvasManager::progressBar)
+      .Field("hintPopup", &CanvasManager::hintPopup)
+      .Field("timerText", &CanvasManager::timerText)
+      .Field("objectiveText", &CanvasManager::objectiveText)
+      .Field("playerCash", &CanvasManager::playerCash)
+      .Field("objectMatchTarget_Text", &CanvasManager::objectMatchTarget_Text)
+      .Field("debugBoxCollider", &CanvasManager::debugBoxCollider)
+      .Field("hintButton", &CanvasManager::hintButton)
+      .Field("objectiveIcon", &CanvasManager::objectiveIcon)
+      .Field("senstivityHandle", &CanvasManager::senstivityHandle)
+      .Field("hintPointer", &CanvasManager::hintPointer)
+      .Field("loadingScreen", &CanvasManager::loadingScreen)
+      .Field("sceneOffset", &CanvasManager::sceneOffset)
+      .Field("inputField", &CanvasManager::inputField)
+      .Action("RestartScene", &CanvasManager::RestartScene)
+      .Action("NextLevel", &CanvasManager::NextLevel)
+      .Action("Home", &CanvasManager::Home)
+      .Action("Resume", &CanvasManager::Resume)
+      .Action("GamePause", &CanvasManager::GamePause)
+      .Action("SettingToggle", &CanvasManager::SettingToggle)
+      .Action("ShowInterstitial", &CanvasManager::ShowInterstitial);
+}
+
+void CanvasManager::Awake() { instance = this; }
+
+void CanvasManager::GamePause() {
+  ShowInterstitial();
+  GameHandler::gameState = GameState::GamePaused;
+  if (GameHandler::instance) GameHandler::instance->StateManager();
+}
+
+void CanvasManager::Resume() {
+  if (GameHandler::gameState != GameState::GamePaused) {
+    engine::Debug::Log("Game Is Not Paused , You can not Resume");
+    return;
+  }
+  switch (SceneLevelType()) {
+    case LevelType::GenericLevel:
+    case LevelType::BombLevel:
+      if (Level_Handler* lh = SceneLevelHandler()) lh->GameResumed();
+      else engine::Debug::Log("Level_Handler is Null");
+      break;
+    case LevelType::MatchObjects:
+      engine::Debug::Log("MatchObjectsHandler is Null");  // the match controller comes later
+      break;
+    case LevelType::SortObjects:
+      break;
+  }
+}
+
+void CanvasManager::RestartScene() {
+  using engine::PlayerPrefs::GetInt;
+  using engine::PlayerPrefs::SetInt;
+  if (GameHandler::gameState == GameState::LevelComplete) {
+    // Undo the win's advance, so the level just won loads again with the
+    // variant just played.
+    int level = GetInt(Constant::levelSelected) - 1;
+    if (level < 1) {
+      // The win of the last level wrapped the level number to 1: the level
+      // just won is the last one.
+      const int levels = engine::Scenes::sceneCountInBuildSettings() - 1 - sceneOffset;
+      level = levels >= 1 ? levels : 1;
+    }
+    SetInt(Constant::levelSelected, level);
+    const std::string variantKey = NumberedKey(Constant::levelVariant, level);
+    SetInt(variantKey, GetInt(variantKey) - 1);
+  }
+  CloneLoadingScreen();
+  StartCoroutine(LoadLevelWithDelay(1));
+}
+
+void CanvasManager::NextLevel() {
+  CloneLoadingScreen();
+  StartCoroutine(LoadLevelWithDelay(1));
+}
+
+void CanvasManager::Home() {
+  CloneLoadingScreen();
+  StartCoroutine(LoadLevelWithDelay(1, 0));
+}
+
+void CanvasManager::SettingToggle() {
+  if (settings) settings->SetActive(!settings->activeSelf());
+}
+
+void CanvasManager::ShowInterstitial() {
+  // The ads facade is not in the game yet.
+  engine::Debug::Log("Adsmanager is Null");
+}
+
+void CanvasManager::CloneLoadingScreen() {
+  engine::GameObject* tmpl = engine::LoadTemplate("LoadingScreen");
+  if (!tmpl) {
+    engine::Debug::Log("LoadingScreen is missing");
+    return;
+  }
+  loadingScreen = &engine::Instantiate(*tmpl);
+}
+
+engine::Routine CanvasManager::LoadLevelWithDelay(float delay) {
+  co_await engine::WaitSeconds(delay);
+  SendLoadLevel(engine::PlayerPrefs::GetInt(Constant::levelSelected, 1) + sceneOffset);
+}
+
+engine::Routine CanvasManager::LoadLevelWithDelay(float delay, int index) {
+  co_await engine::WaitSeconds(delay);
+  SendLoadLevel(index + sceneOffset);
+}
+
+void CanvasManager::SendLoadLevel(int buildIndex) {
+  if (!loadingScreen) {
+    engine::Debug::Log("LoadingScreen is missing");
+    return;
+  }
+  loadingScreen->SendMessage("LoadLevel", buildIndex);
+}
+
+void AnimationObject::ObjectiveAnimComplete() {
+  switch (SceneLevelType()) {
+    case LevelType::GenericLevel:
+    case LevelType::BombLevel:
+      if (Level_Handler* lh = SceneLevelHandler()) lh->StartGamePlay();
+      else engine::Debug::Log("Level_Handler is Null");
+      break;
+    case LevelType::MatchObjects:
+      engine::Debug::Log("MatchObjectsHandler is Null");
+      break;
+    case LevelType::SortObjects:
+      break;
+  }
+}
+
+void AnimatorEvents_UI::GameObjects_Disable() { gameObject().SetActive(false); }
+
+}  // namespace game

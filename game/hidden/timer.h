@@ -1,0 +1,57 @@
+// The level countdown: sits on the in-game screens' timer object, takes the
+// level's time from the level controller, counts down only while the game
+// state is GameStart, shows minutes and seconds, plays a warning sound in
+// the last 10 seconds and moves the game to Revive when the time is up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/refs.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class CanvasManager;
+class GameHandler;
+
+class Timer : public engine::Component {
+ public:
+  static constexpr const char* kTypeName = "Timer";
+  static void Reflect(engine::Reflector<Timer>& r);
+
+  void Update() override;
+
+  // Takes the screens and the state machine, the level's time, and shows it.
+  void InitTimer();
+  void StartTimer(bool canStart) { isInitialized = canStart; }
+  // Adds time and goes back to play (without the start action).
+  void Revive(float timeBonus);
+  // Takes time away (not below a value already under zero), shows the
+  // "-00:05" label and vibrates when vibration is on.
+  void DeductTime(float timeDeduct);
+
+  // "{minutes}:{seconds}" of `timeToDisplay` + 1 second, two digits each at least.
+  static std::string FormatTime(float timeToDisplay);
+
+  engine::Ref<CanvasManager> canvasManager;
+  engine::Ref<GameHandler> gameHandler;
+  float totalTime = 60;
+  float remainingTime = 0;
+  bool isInitialized = false;
+  const engine::AudioClip* wrongClickSound = nullptr;  // no operation plays it
+  engine::Ref<engine::AudioSource> timerAudio;
+  std::vector<engine::Ref<engine::Text>> DeductTimerText;
+
+ private:
+  void DisplayTime(float timeToDisplay);
+  void DeductTtimeAnim();
+};
+
+}  // namespace game
