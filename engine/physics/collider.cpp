@@ -1,0 +1,126 @@
+#include "engine/physics/collider.h"
+
+#include "engine/physics/physics_impl.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/runtime/engine.h"
+
+namespace engine {
+
+using physics_detail::Impl;
+
+Collider::~Collider() {
+  // Only when the world goes without hooks; OnDisable has usually removed it.
+  if (rec_ && physics_) physics_->impl().RemoveCollider(*this, true);
+}
+
+void Collider::OnEnable() {
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine) return;
+  physics_ = &engine->physics();
+  physics_->Add(*this);
+}
+
+void Collider::OnDisable() {
+  if (rec_ && physics_) physics_->Remove(*this);
+}
+
+void Collider::SetIsTrigger(bool trigger) {
+  if (isTrigger_ == trigger) return;
+  isTrigger_ = trigger;
+  ShapeChanged();
+}
+
+void Collider::ShapeChanged() {
+  if (rec_ && physics_) physics_->impl().MarkDirty(rec_);
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return rec_ && rec_->body ? rec_->body->component : nullptr; }
+
+Bounds Collider::bounds() const {
+  if (!rec_) return {};
+  const Transform& t = transform();
+  const physics_detail::ScaledShape s = physics_detail::ScaleShape(shape(), t.lossyScale());
+  const Quat rot = t.rotation();
+  return physics_detail::ShapeBounds(s.key, t.position() + rot * s.center, rot);
+}
+
+ColliderShape BoxCollider::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Box;
+  s.center = center_;
+  s.halfExtents = size_ * 0.5f;
+  return s;
+}
+void BoxCollider::SetCenter(Vec3 center) {
+  center_ = center;
+  ShapeChanged();
+}
+void BoxCollider::SetSize(Vec3 size) {
+  size_ = size;
+  ShapeChanged();
+}
+
+ColliderShape SphereCollider::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Sphere;
+  s.center = center_;
+  s.radius = radius_;
+  return s;
+}
+void SphereCollider::SetCenter(Vec3 center) {
+  center_ = center;
+  ShapeChanged();
+}
+void SphereCollider::SetRadius(float radius) {
+  radius_ = radius;
+  ShapeChanged();
+}
+
+ColliderShape CapsuleCollider::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Capsule;
+  s.center = center_;
+  s.radius = radius_;
+  s.height = height_;
+  s.direction = direction_;
+  return s;
+}
+void CapsuleCollider::SetCenter(Vec3 center) {
+  center_ = center;
+  ShapeChanged();
+}
+void CapsuleCollider::SetRadius(float radius) {
+  radius_ = radius;
+  ShapeChanged();
+}
+void CapsuleCollider::SetHeight(float height) {
+  height_ = height;
+  ShapeChanged();
+}
+void CapsuleCollider::SetDirection(int direction) {
+  direction_ = direction;
+  ShapeChanged();
+}
+
+ColliderShape MeshBoundsCollider::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Box;
+  if (size_ != Vec3::zero()) {
+    s.center = center_;
+    s.halfExtents = size_ * 0.5f;
+  } else if (const auto* mesh = GetComponent<MeshRenderer>()) {
+    s.center = mesh->localBounds.center;
+    s.halfExtents = mesh->localBounds.extents;
+  }
+  return s;
+}
+void MeshBoundsCollider::SetCenter(Vec3 center) {
+  center_ = center;
+  ShapeChanged();
+}
+void MeshBoundsCollider::SetSize(Vec3 size) {
+  size_ = size;
+  ShapeChanged();
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include "engine/physics/configurable_joint.h"
+
+#include "engine/physics/physics_impl.h"
+#include "engine/runtime/engine.h"
+
+namespace engine {
+
+ConfigurableJoint::~ConfigurableJoint() {
+  if (rec_ && physics_) physics_->impl().RemoveJoint(*this);
+}
+
+void ConfigurableJoint::OnEnable() {
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine) return;
+  physics_ = &engine->physics();
+  physics_->Add(*this);
+}
+
+void ConfigurableJoint::OnDisable() {
+  if (rec_ && physics_) physics_->Remove(*this);
+}
+
+ConfigurableJointMotion ConfigurableJoint::motion(int axisIndex) const {
+  switch (axisIndex) {
+    case 0: return xMotion_;
+    case 1: return yMotion_;
+    case 2: return zMotion_;
+    case 3: return angularXMotion_;
+    case 4: return angularYMotion_;
+    default: return angularZMotion_;
+  }
+}
+
+void ConfigurableJoint::SetConnectedBody(Rigidbody* body) {
+  connectedBody_ = body;
+  if (rec_) physics_->impl().MarkDirty(rec_);
+}
+
+void ConfigurableJoint::DrivesChanged() {
+  if (rec_ && rec_->constraint) physics_->impl().ApplyDrives(rec_);
+}
+
+void ConfigurableJoint::SetXDrive(const JointDrive& d) {
+  xDrive_ = d;
+  DrivesChanged();
+}
+void ConfigurableJoint::SetYDrive(const JointDrive& d) {
+  yDrive_ = d;
+  DrivesChanged();
+}
+void ConfigurableJoint::SetZDrive(const JointDrive& d) {
+  zDrive_ = d;
+  DrivesChanged();
+}
+void ConfigurableJoint::SetAngularXDrive(const JointDrive& d) {
+  angularXDrive_ = d;
+  DrivesChanged();
+}
+void ConfigurableJoint::SetAngularYZDrive(const JointDrive& d) {
+  angularYZDrive_ = d;
+  DrivesChanged();
+}
+void ConfigurableJoint::SetSlerpDrive(const JointDrive& d) {
+  slerpDrive_ = d;
+  DrivesChanged();
+}
+void ConfigurableJoint::SetRotationDriveMode(RotationDriveMode mode) {
+  rotationDriveMode_ = mode;
+  DrivesChanged();
+}
+void ConfigurableJoint::SetTargetPosition(Vec3 target) {
+  targetPosition_ = target;
+  DrivesChanged();
+}
+void ConfigurableJoint::SetTargetRotation(Quat target) {
+  targetRotation_ = target;
+  if (rec_) physics_->impl().Retarget(rec_);
+}
+
+bool ConfigurableJoint::isConnected() const { return rec_ && rec_->constraint; }
+
+}  // namespace engine
