@@ -93,6 +93,15 @@ TEST_F(Knickknack, PlaysFromTheSplashIntoTheFirstLevelUntilTimeRunsOut) {
   EXPECT_EQ(consent.out, "1\n");
 }
 
+TEST_F(Knickknack, RunsTheDemoScenesOutsideTheBuildWithoutErrors) {
+  for (const char* scene : {"scenes/Pointers.json", "scenes/Showcase.json"}) {
+    Outcome run = Exec("--headless --content '" + std::string(KNK_CONTENT_DIR) + "' --data-dir '" +
+                       (dir_ / "data").string() + "' --scene-file " + scene + " --seconds 5");
+    EXPECT_EQ(run.status, 0) << scene << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << scene;  // the demo effects run silently
+  }
+}
+
 TEST_F(Knickknack, RefusesMalformedScriptsAndOptionsWithStatus2) {
   std::ofstream(dir_ / "bad.json") << R"({"steps": [{"at": 0, "log": "ok"}, {"at": 1, "touch": {"id": 0}}]})";
   Outcome bad = Exec(Headless("--script '" + (dir_ / "bad.json").string() + "'"));
