@@ -29,7 +29,8 @@ const json& Need(const json& obj, const char* field, const char* within) {
 }
 
 void OnlyKeys(const json& obj, std::initializer_list<const char*> keys, const char* within) {
-  for (auto& [k, v] : obj.items()) {
+  for (const auto& item : obj.items()) {
+    const std::string& k = item.key();
     bool known = std::any_of(keys.begin(), keys.end(), [&](const char* name) { return k == name; });
     if (!known) throw StepError{fmt::format("\"{}\" has an unknown field \"{}\"", within, k)};
   }

@@ -11,7 +11,7 @@
 #include "engine/scene/refs.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class Text;
 }  // namespace engine
