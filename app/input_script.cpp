@@ -163,7 +163,7 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string& 
     // Parse again with exceptions for the line and column.
     try {
       root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number out of range
       std::string what = e.what();
       auto at = what.find("parse error");
       error = "not valid JSON: " + (at == std::string::npos ? what : what.substr(at));

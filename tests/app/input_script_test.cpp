@@ -73,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadScript{"{\"steps\": [\n{\"at\": 1,}]}", "line 2"},
         BadScript{R"({"steps": {}})", "\"steps\" must be a list"},
+        BadScript{"[[[[555.555555e527]", "not valid JSON: "},
         BadScript{R"({"stepz": []})", "unknown top-level field \"stepz\""},
         BadScript{R"([{"log": "x"}])", "step 1: \"step\" needs \"at\""},
         BadScript{R"([{"at": -1, "log": "x"}])", "step 1: \"at\" must not be negative"},
