@@ -6,6 +6,12 @@
 
 namespace knk_test {
 
+TestEngineOptions FixtureContent(std::string_view folder) {
+  TestEngineOptions options;
+  options.contentDir = std::string(KNK_TEST_FIXTURES) + "/" + std::string(folder);
+  return options;
+}
+
 TestEngine::TestEngine(TestEngineOptions options) : dt_(options.dt) {
   game::RegisterGameTypes();
   engine::EngineConfig config;

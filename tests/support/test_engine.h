@@ -21,6 +21,9 @@ struct TestEngineOptions {
   uint32_t seed = 1;
 };
 
+// Options for an engine on the fixture content folder tests/fixtures/<folder>.
+TestEngineOptions FixtureContent(std::string_view folder);
+
 class TestEngine {
  public:
   explicit TestEngine(TestEngineOptions options = {});

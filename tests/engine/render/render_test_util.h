@@ -13,11 +13,7 @@
 
 namespace render_test {
 
-inline knk_test::TestEngineOptions RenderContent() {
-  knk_test::TestEngineOptions o;
-  o.contentDir = std::string(KNK_TEST_FIXTURES) + "/render";
-  return o;
-}
+inline knk_test::TestEngineOptions RenderContent() { return knk_test::FixtureContent("render"); }
 
 inline size_t Errors(const engine::LogCapture& log) {
   size_t n = 0;

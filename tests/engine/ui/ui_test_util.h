@@ -14,11 +14,7 @@
 
 namespace ui_test {
 
-inline knk_test::TestEngineOptions UiContent() {
-  knk_test::TestEngineOptions options;
-  options.contentDir = std::string(KNK_TEST_FIXTURES) + "/ui";
-  return options;
-}
+inline knk_test::TestEngineOptions UiContent() { return knk_test::FixtureContent("ui"); }
 
 // How many times "<label>.<Hook>" is in the probes' call log.
 inline int Calls(std::string_view line) {
