@@ -16,6 +16,7 @@
 
 #include "engine/core/random.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/engine_types.h"
 #include "engine/scene/component.h"
@@ -275,6 +276,267 @@ void BM_SceneBuildOnly(benchmark::State& state) {
   Describe(state);
 }
 BENCHMARK(BM_SceneBuildOnly)->Unit(benchmark::kMillisecond);
+
+// Two floors under the build, for comparison: one walk over the parsed
+// document touching every key and value, and making and waking the same
+// objects and components from values read beforehand (no JSON at all).
+void Walk(const simdjson::dom::element& e, double& sum) {
+  namespace dom = simdjson::dom;
+  switch (e.type()) {
+    case dom::element_type::OBJECT: {
+      dom::object object;
+      if (e.get_object().get(object) != simdjson::SUCCESS) return;
+      for (auto member : object) {
+        sum += static_cast<double>(member.key.size());
+        Walk(member.value, sum);
+      }
+      break;
+    }
+    case dom::element_type::ARRAY: {
+      dom::array array;
+      if (e.get_array().get(array) != simdjson::SUCCESS) return;
+      for (dom::element v : array) Walk(v, sum);
+      break;
+    }
+    case dom::element_type::STRING: {
+      std::string_view text;
+      if (e.get_string().get(text) == simdjson::SUCCESS) sum += static_cast<double>(text.size());
+      break;
+    }
+    case dom::element_type::INT64:
+    case dom::element_type::UINT64:
+    case dom::element_type::DOUBLE: {
+      double number;
+      if (e.get_double().get(number) == simdjson::SUCCESS) sum += number;
+      break;
+    }
+    case dom::element_type::BOOL: {
+      bool flag;
+      if (e.get_bool().get(flag) == simdjson::SUCCESS) sum += flag ? 1 : 0;
+      break;
+    }
+    case dom::element_type::NULL_VALUE: break;
+  }
+}
+
+void BM_SceneWalkOnly(benchmark::State& state) {
+  const Level& level = TheLevel();
+  simdjson::padded_string padded(level.text);
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
+    state.SkipWithError("simdjson refused the level");
+    return;
+  }
+  for (auto _ : state) {
+    double sum = 0;
+    Walk(root, sum);
+    benchmark::DoNotOptimize(sum);
+  }
+  Describe(state);
+}
+BENCHMARK(BM_SceneWalkOnly)->Unit(benchmark::kMillisecond);
+
+// The level as plain values, read once from the document.
+struct PlannedMesh {
+  std::string mesh;
+  engine::Bounds bounds;
+  engine::Color color;
+};
+struct PlannedLight {
+  int type = 0;
+  float intensity = 0, range = 0, spotAngle = 0;
+  engine::Color color;
+};
+struct PlannedFollower {
+  int64_t target = 0, lamp = 0;
+  float lag = 0;
+};
+struct PlannedComponent {
+  enum class Kind { Mesh, Light, Follower } kind;
+  const engine::TypeInfo* type;
+  int64_t id;
+  size_t values;  // into the plan's list for the kind
+};
+struct PlannedObject {
+  int64_t id = 0;
+  std::string name, tag;
+  bool active = true;
+  int layer = 0;
+  engine::Vec3 position, scale;
+  engine::Quat rotation;
+  std::vector<PlannedComponent> components;
+  std::vector<PlannedObject> children;
+};
+
+float Float(simdjson::dom::element e) { return static_cast<float>(double(e)); }
+engine::Vec3 Vec3Of(simdjson::dom::element e) {
+  simdjson::dom::array a(e);
+  return {Float(a.at(0)), Float(a.at(1)), Float(a.at(2))};
+}
+engine::Color ColorOf(simdjson::dom::element e) {
+  simdjson::dom::array a(e);
+  return {Float(a.at(0)), Float(a.at(1)), Float(a.at(2)), Float(a.at(3))};
+}
+
+class PlannedLevel {
+ public:
+  explicit PlannedLevel(const std::string& text) {
+    simdjson::padded_string padded(text);
+    simdjson::dom::parser parser;
+    simdjson::dom::element root = parser.parse(padded);
+    for (simdjson::dom::element o : simdjson::dom::array(root["objects"])) roots_.push_back(Plan(simdjson::dom::object(o)));
+  }
+
+  // What a load does, with every value at hand.
+  void Build(engine::World& world) {
+    ids_.assign(ids_.size(), {});
+    links_.clear();
+    built_.clear();
+    for (const PlannedObject& r : roots_) built_.push_back(&Make(world, r, nullptr));
+    for (const Link& l : links_) {
+      l.follower->target = ids_[static_cast<size_t>(l.target)].object;
+      if (l.lamp) l.follower->lamp = static_cast<engine::Light*>(ids_[static_cast<size_t>(l.lamp)].component);
+    }
+    world.FinishBuild(built_);
+  }
+
+ private:
+  struct Target {
+    engine::GameObject* object = nullptr;
+    engine::Component* component = nullptr;
+  };
+  struct Link {
+    Follower* follower;
+    int64_t target, lamp;
+  };
+
+  PlannedObject Plan(simdjson::dom::object o) {
+    PlannedObject p;
+    for (auto m : o) {
+      if (m.key == "id") p.id = Id(int64_t(m.value));
+      else if (m.key == "name") p.name = std::string(std::string_view(m.value));
+      else if (m.key == "tag") p.tag = std::string(std::string_view(m.value));
+      else if (m.key == "active") p.active = bool(m.value);
+      else if (m.key == "layer") p.layer = static_cast<int>(int64_t(m.value));
+      else if (m.key == "position") p.position = Vec3Of(m.value);
+      else if (m.key == "rotation") {
+        engine::Vec3 e = Vec3Of(m.value);
+        p.rotation = engine::Quat::Euler(e.x, e.y, e.z);
+      } else if (m.key == "scale") p.scale = Vec3Of(m.value);
+      else if (m.key == "components")
+        for (simdjson::dom::element c : simdjson::dom::array(m.value)) p.components.push_back(PlanComponent(c));
+      else if (m.key == "children")
+        for (simdjson::dom::element c : simdjson::dom::array(m.value)) p.children.push_back(Plan(simdjson::dom::object(c)));
+    }
+    return p;
+  }
+
+  PlannedComponent PlanComponent(simdjson::dom::object c) {
+    const std::string_view type(c["type"]);
+    int64_t id = 0;
+    if (c["id"].get(id) != simdjson::SUCCESS) id = 0;
+    simdjson::dom::object fields(c["fields"]);
+    PlannedComponent planned{PlannedComponent::Kind::Follower, engine::Types().Find(type), Id(id), 0};
+    if (type == "MeshRenderer") {
+      simdjson::dom::object bounds(fields["localBounds"]);
+      planned.kind = PlannedComponent::Kind::Mesh;
+      planned.values = meshes_.size();
+      meshes_.push_back({std::string(std::string_view(fields["mesh"])),
+                         {Vec3Of(bounds["center"]), Vec3Of(bounds["extents"])}, ColorOf(fields["color"])});
+    } else if (type == "Light") {
+      planned.kind = PlannedComponent::Kind::Light;
+      planned.values = lights_.size();
+      lights_.push_back({static_cast<int>(int64_t(fields["type"])), Float(fields["intensity"]), Float(fields["range"]),
+                         Float(fields["spotAngle"]), ColorOf(fields["color"])});
+    } else {
+      int64_t lamp = 0;
+      if (fields["lamp"].get(lamp) != simdjson::SUCCESS) lamp = 0;  // null: no lamp
+      planned.values = followers_.size();
+      followers_.push_back({int64_t(fields["target"]), lamp, Float(fields["lag"])});
+    }
+    return planned;
+  }
+
+  int64_t Id(int64_t id) {
+    if (id >= static_cast<int64_t>(ids_.size())) ids_.resize(static_cast<size_t>(id) + 1);
+    return id;
+  }
+
+  engine::GameObject& Make(engine::World& world, const PlannedObject& p, engine::Transform* parent) {
+    engine::GameObject& o = world.CreateForBuild(p.name, engine::ObjectHome::Scene, parent);
+    if (p.id) ids_[static_cast<size_t>(p.id)] = {&o, nullptr};
+    world.ReserveForBuild(o, p.components.size(), p.children.size());
+    o.SetActive(p.active);
+    o.SetLayer(p.layer);
+    o.SetTag(p.tag);
+    o.transform().SetLocalPosition(p.position);
+    o.transform().SetLocalRotation(p.rotation);
+    o.transform().SetLocalScale(p.scale);
+    for (const PlannedComponent& c : p.components) {
+      engine::Component* made = world.AddComponent(o, *c.type);
+      if (c.id) ids_[static_cast<size_t>(c.id)] = {&o, made};
+      switch (c.kind) {
+        case PlannedComponent::Kind::Mesh: {
+          const PlannedMesh& v = meshes_[c.values];
+          auto* m = static_cast<engine::MeshRenderer*>(made);
+          m->mesh = v.mesh;
+          m->localBounds = v.bounds;
+          m->color = v.color;
+          break;
+        }
+        case PlannedComponent::Kind::Light: {
+          const PlannedLight& v = lights_[c.values];
+          auto* l = static_cast<engine::Light*>(made);
+          l->type = static_cast<engine::LightType>(v.type);
+          l->intensity = v.intensity;
+          l->range = v.range;
+          l->spotAngle = v.spotAngle;
+          l->color = v.color;
+          break;
+        }
+        case PlannedComponent::Kind::Follower: {
+          const PlannedFollower& v = followers_[c.values];
+          auto* f = static_cast<Follower*>(made);
+          f->lag = v.lag;
+          links_.push_back({f, v.target, v.lamp});
+          break;
+        }
+      }
+    }
+    for (const PlannedObject& child : p.children) Make(world, child, &o.transform());
+    return o;
+  }
+
+  std::vector<PlannedObject> roots_;
+  std::vector<PlannedMesh> meshes_;
+  std::vector<PlannedLight> lights_;
+  std::vector<PlannedFollower> followers_;
+  std::vector<Target> ids_;
+  std::vector<Link> links_;
+  std::vector<engine::GameObject*> built_;
+};
+
+void BM_SceneCreateOnly(benchmark::State& state) {
+  RegisterBenchTypes();
+  const Level& level = TheLevel();
+  engine::Engine engine(BenchConfig());
+  engine::World& world = engine.world();
+  PlannedLevel plan(level.text);
+  for (auto _ : state) {
+    plan.Build(world);
+    state.PauseTiming();
+    if (world.objectCount() != static_cast<size_t>(level.objects)) {
+      state.SkipWithError("the planned level did not build");
+      return;
+    }
+    world.UnloadScene();
+    engine.Step(kFrame);
+    state.ResumeTiming();
+  }
+  Describe(state);
+}
+BENCHMARK(BM_SceneCreateOnly)->Unit(benchmark::kMillisecond);
 
 // World::UnloadScene of the loaded level (OnDisable, OnDestroy, freeing);
 // the load before each run is not measured.

@@ -10,8 +10,15 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
 }
 
 Quat Quat::Euler(float x, float y, float z) {
-  // z first, then x, then y: q = qy * qx * qz.
-  return (AngleAxis(y, Vec3::up()) * AngleAxis(x, Vec3::right()) * AngleAxis(z, Vec3::forward())).normalized();
+  // z first, then x, then y: q = qy * qx * qz, each factor AngleAxis about
+  // its unit axis written out (the same arithmetic, without normalizing axes
+  // that are already unit length). Scene loads call this for every object.
+  auto about = [](float degrees, float ax, float ay, float az) {
+    float half = degrees * kDeg2Rad * 0.5f;
+    float s = std::sin(half);
+    return Quat{ax * s, ay * s, az * s, std::cos(half)};
+  };
+  return (about(y, 0, 1, 0) * about(x, 1, 0, 0) * about(z, 0, 0, 1)).normalized();
 }
 
 Vec3 Quat::eulerAngles() const {

@@ -1,26 +1,37 @@
 #include "engine/scene/field_codec.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/scene/component.h"
+#include "engine/scene/json_in_access.h"
 
 namespace engine::codec {
 namespace {
+
+namespace dom = simdjson::dom;
 
 bool Expect(bool ok, std::string& error, const char* what, const JsonIn& in) {
   if (!ok) error = std::string("expected ") + what + ", found " + in.KindName();
   return ok;
 }
 
-// Reads a list of exactly `n` (or, with `optionalLast`, n - 1) numbers.
-bool ReadNumbers(const JsonIn& in, float* out, size_t n, bool optionalLast, const char* what, std::string& error) {
-  if (in.kind() != JsonIn::Kind::Array || !(in.size() == n || (optionalLast && in.size() == n - 1)))
-    return Expect(false, error, what, in);
-  for (size_t i = 0; i < in.size(); ++i) {
+bool IsObject(const JsonIn& in) { return JsonInAccess::Get(in).type() == dom::element_type::OBJECT; }
+
+// Reads a list of exactly `n` (or, with `optionalLast`, n - 1) numbers, in
+// one walk over the list; `count` says how many there were.
+bool ReadNumbers(const JsonIn& in, float* out, size_t n, bool optionalLast, const char* what, std::string& error,
+                 size_t* count = nullptr) {
+  dom::array list;
+  if (JsonInAccess::Get(in).get_array().get(list) != simdjson::SUCCESS) return Expect(false, error, what, in);
+  size_t got = 0;
+  for (dom::element e : list) {
     double d;
-    if (!in.at(i).GetDouble(d)) return Expect(false, error, what, in);
-    out[i] = static_cast<float>(d);
+    if (got == n || e.get_double().get(d) != simdjson::SUCCESS) return Expect(false, error, what, in);  // any number
+    out[got++] = static_cast<float>(d);
   }
+  if (!(got == n || (optionalLast && got == n - 1))) return Expect(false, error, what, in);
+  if (count) *count = got;
   return true;
 }
 
@@ -77,8 +88,7 @@ bool ReadString(std::string& v, const JsonIn& in, std::string& error) {
 
 bool ReadVec2(Vec2& v, const JsonIn& in, std::string& error) {
   float f[2];
-  if (in.kind() == JsonIn::Kind::Object ? !ReadNamed(in, f, "xy", 2, "[x, y]", error)
-                                         : !ReadNumbers(in, f, 2, false, "[x, y]", error))
+  if (IsObject(in) ? !ReadNamed(in, f, "xy", 2, "[x, y]", error) : !ReadNumbers(in, f, 2, false, "[x, y]", error))
     return false;
   v = {f[0], f[1]};
   return true;
@@ -86,8 +96,8 @@ bool ReadVec2(Vec2& v, const JsonIn& in, std::string& error) {
 
 bool ReadVec3(Vec3& v, const JsonIn& in, std::string& error) {
   float f[3];
-  if (in.kind() == JsonIn::Kind::Object ? !ReadNamed(in, f, "xyz", 3, "[x, y, z]", error)
-                                         : !ReadNumbers(in, f, 3, false, "[x, y, z]", error))
+  if (IsObject(in) ? !ReadNamed(in, f, "xyz", 3, "[x, y, z]", error)
+                   : !ReadNumbers(in, f, 3, false, "[x, y, z]", error))
     return false;
   v = {f[0], f[1], f[2]};
   return true;
@@ -103,14 +113,15 @@ bool ReadVec4(Vec4& v, const JsonIn& in, std::string& error) {
 bool ReadQuat(Quat& v, const JsonIn& in, std::string& error) {
   // Three numbers are Euler angles in degrees; four are a quaternion.
   float f[4];
-  if (!ReadNumbers(in, f, 4, true, "Euler angles [x, y, z] or a quaternion [x, y, z, w]", error)) return false;
-  v = in.size() == 3 ? Quat::Euler(f[0], f[1], f[2]) : Quat{f[0], f[1], f[2], f[3]}.normalized();
+  size_t got;
+  if (!ReadNumbers(in, f, 4, true, "Euler angles [x, y, z] or a quaternion [x, y, z, w]", error, &got)) return false;
+  v = got == 3 ? Quat::Euler(f[0], f[1], f[2]) : Quat{f[0], f[1], f[2], f[3]}.normalized();
   return true;
 }
 
 bool ReadColor(Color& v, const JsonIn& in, std::string& error) {
   std::string_view s;
-  if (in.GetString(s)) {
+  if (JsonInAccess::Get(in).get_string().get(s) == simdjson::SUCCESS) {
     // "#RRGGBB" or "#RRGGBBAA"
     if (!s.empty() && s.front() == '#') s.remove_prefix(1);
     if (s.size() != 6 && s.size() != 8) return Expect(false, error, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"", in);
@@ -124,20 +135,37 @@ bool ReadColor(Color& v, const JsonIn& in, std::string& error) {
     return true;
   }
   float f[4] = {1, 1, 1, 1};
-  if (!ReadNumbers(in, f, 4, true, "a colour [r, g, b] or [r, g, b, a]", error)) return false;
-  v = {f[0], f[1], f[2], in.size() == 4 ? f[3] : 1.0f};
+  size_t got;
+  if (!ReadNumbers(in, f, 4, true, "a colour [r, g, b] or [r, g, b, a]", error, &got)) return false;
+  v = {f[0], f[1], f[2], got == 4 ? f[3] : 1.0f};
   return true;
 }
 
 bool ReadBounds(Bounds& v, const JsonIn& in, std::string& error) {
-  JsonIn c, e;
-  if (in.kind() != JsonIn::Kind::Object || !in.Member("center", c) || !in.Member("extents", e))
-    return Expect(false, error, "{\"center\": [x, y, z], \"extents\": [x, y, z]}", in);
-  return ReadVec3(v.center, c, error) && ReadVec3(v.extents, e, error);
+  // One pass over the keys, taking the first of each as a look-up by name would.
+  dom::object members;
+  const dom::element* center = nullptr;
+  const dom::element* extents = nullptr;
+  dom::element found[2];
+  if (JsonInAccess::Get(in).get_object().get(members) == simdjson::SUCCESS) {
+    for (auto member : members) {
+      const std::string_view key = member.key;
+      if (!center && key.size() == 6 && std::memcmp(key.data(), "center", 6) == 0) {
+        found[0] = member.value;
+        center = &found[0];
+      } else if (!extents && key.size() == 7 && std::memcmp(key.data(), "extents", 7) == 0) {
+        found[1] = member.value;
+        extents = &found[1];
+      }
+    }
+  }
+  if (!center || !extents) return Expect(false, error, "{\"center\": [x, y, z], \"extents\": [x, y, z]}", in);
+  return ReadVec3(v.center, JsonInAccess::Make(*center), error) &&
+         ReadVec3(v.extents, JsonInAccess::Make(*extents), error);
 }
 
 bool ReadRefId(int64_t& id, const JsonIn& in, std::string& error) {
-  if (in.kind() == JsonIn::Kind::Null) {
+  if (JsonInAccess::Get(in).is_null()) {
     id = 0;
     return true;
   }

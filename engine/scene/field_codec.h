@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -41,27 +42,119 @@ class JsonIn {
     return true;
   }
   size_t size() const;                // elements of an array, members of an object
-  JsonIn at(size_t index) const;      // array element
+  JsonIn at(size_t index) const;      // array element (walks the array: use ForEachElement for all of them)
   bool Member(std::string_view key, JsonIn& out) const;
-  void ForEachMember(const std::function<void(std::string_view key, const JsonIn& value)>& fn) const;
+  // Calls fn(key, value) for each member of an object, in file order, or
+  // fn(value) for each element of an array. A callback that returns bool
+  // stops the walk with false, and the walk then returns false.
+  template <class F>
+  bool ForEachMember(F&& fn) const {
+    return EachMember(&CallMember<std::remove_reference_t<F>>, Erase(fn));
+  }
+  template <class F>
+  bool ForEachElement(F&& fn) const {
+    return EachElement(&CallElement<std::remove_reference_t<F>>, Erase(fn));
+  }
   const char* KindName() const;
 
  private:
   friend struct JsonInAccess;
+  struct Unset {};
+  explicit JsonIn(Unset) {}  // storage filled in by JsonInAccess::Make
+
+  // The walks are out of line (they need the parser); the callback goes
+  // through a plain function pointer so no call allocates.
+  using MemberFn = bool (*)(void* fn, std::string_view key, const JsonIn& value);
+  using ElementFn = bool (*)(void* fn, const JsonIn& value);
+  bool EachMember(MemberFn call, void* fn) const;
+  bool EachElement(ElementFn call, void* fn) const;
+  template <class F>
+  static void* Erase(F& fn) {
+    return const_cast<void*>(static_cast<const void*>(std::addressof(fn)));
+  }
+  template <class F>
+  static bool CallMember(void* fn, std::string_view key, const JsonIn& value) {
+    F& f = *static_cast<F*>(fn);
+    if constexpr (std::is_void_v<decltype(f(key, value))>) {
+      f(key, value);
+      return true;
+    } else {
+      return static_cast<bool>(f(key, value));
+    }
+  }
+  template <class F>
+  static bool CallElement(void* fn, const JsonIn& value) {
+    F& f = *static_cast<F*>(fn);
+    if constexpr (std::is_void_v<decltype(f(value))>) {
+      f(value);
+      return true;
+    } else {
+      return static_cast<bool>(f(value));
+    }
+  }
+
   alignas(8) unsigned char storage_[16];
+};
+
+// The place a load is reading, for messages: "file: object 'X', component
+// 'Y', field 'z'". The scene loader describes it with a callback and the
+// text is put together only when a message asks for it; other readers
+// simply assign the text. A copy (a deferred reference keeps one) describes
+// the same place: the scene loader points the copies it keeps at data that
+// lasts until they are resolved.
+class LoadPlace {
+ public:
+  using Spell = void (*)(const void* data, std::string& out);
+  LoadPlace() = default;
+  LoadPlace(std::string text) : text_(std::move(text)) {}  // NOLINT: a place may be given as its text
+  LoadPlace& operator=(std::string text) {
+    text_ = std::move(text);
+    spell_ = nullptr;
+    return *this;
+  }
+  // `data` must outlive every use of this place until it is described again.
+  void Describe(Spell spell, const void* data) {
+    spell_ = spell;
+    data_ = data;
+  }
+  void Clear() {
+    text_.clear();
+    spell_ = nullptr;
+  }
+  const std::string& str() const {
+    if (spell_) {
+      text_.clear();
+      spell_(data_, text_);
+      spell_ = nullptr;
+    }
+    return text_;
+  }
+  operator const std::string&() const { return str(); }  // NOLINT: reads as its text
+  friend std::string operator+(const LoadPlace& place, const char* tail) { return place.str() + tail; }
+  friend std::string operator+(const LoadPlace& place, std::string_view tail) {
+    std::string out = place.str();
+    out += tail;
+    return out;
+  }
+  friend std::string operator+(const LoadPlace& place, const std::string& tail) { return place.str() + tail; }
+
+ private:
+  mutable std::string text_;
+  mutable Spell spell_ = nullptr;
+  const void* data_ = nullptr;
 };
 
 // Where a load is and what it still has to resolve.
 struct LoadContext {
   struct Pending {
     int64_t id;
-    std::string where;  // "file: object 'X', component 'Y', field 'z'"
+    LoadPlace where;  // "file: object 'X', component 'Y', field 'z'"
     // Given the object and the component with that id (either may be null),
     // stores the reference; returns false with a reason when it does not fit.
     std::function<bool(GameObject* object, Component* component, std::string& error)> assign;
   };
   std::string file;
-  std::string where;  // the current location, for messages
+  LoadPlace where;  // the current location, for messages
   std::vector<Pending> pending;
   Resources* resources = nullptr;
 };
@@ -154,13 +247,15 @@ struct FieldCodec<std::vector<T>> {
     }
     v.clear();
     v.resize(in.size());  // sized once: deferred references point into it
-    for (size_t i = 0; i < v.size(); ++i) {
-      if (!FieldCodec<T>::Read(v[i], in.at(i), ctx, e)) {
+    size_t i = 0;
+    return in.ForEachElement([&](const JsonIn& element) {
+      if (!FieldCodec<T>::Read(v[i], element, ctx, e)) {
         e = "element " + std::to_string(i) + ": " + e;
         return false;
       }
-    }
-    return true;
+      ++i;
+      return true;
+    });
   }
   static void Remap(std::vector<T>& v, const RefRemap& remap) {
     for (auto& x : v) FieldCodec<T>::Remap(x, remap);

@@ -9,23 +9,11 @@
 
 namespace engine {
 
-static_assert(sizeof(simdjson::dom::element) <= 16);
-
 JsonIn::JsonIn() { new (storage_) simdjson::dom::element(); }
 
 namespace {
 const simdjson::dom::element& El(const JsonIn& in) { return JsonInAccess::Get(in); }
 }  // namespace
-
-const simdjson::dom::element& JsonInAccess::Get(const JsonIn& in) {
-  return *std::launder(reinterpret_cast<const simdjson::dom::element*>(in.storage_));
-}
-
-JsonIn JsonInAccess::Make(const simdjson::dom::element& element) {
-  JsonIn in;
-  new (in.storage_) simdjson::dom::element(element);
-  return in;
-}
 
 JsonIn::Kind JsonIn::kind() const {
   using T = simdjson::dom::element_type;
@@ -67,8 +55,9 @@ bool JsonIn::GetInt(int64_t& out) const {
     return true;
   }
   double d;
-  if (e.is_double() && e.get_double().get(d) == simdjson::SUCCESS && d == static_cast<double>(static_cast<int64_t>(d)) &&
-      d > -9.2e18 && d < 9.2e18) {
+  // In range first: converting a double outside int64's range is undefined.
+  if (e.is_double() && e.get_double().get(d) == simdjson::SUCCESS && d > -9.2e18 && d < 9.2e18 &&
+      d == static_cast<double>(static_cast<int64_t>(d))) {
     out = static_cast<int64_t>(d);
     return true;
   }
@@ -105,10 +94,22 @@ bool JsonIn::Member(std::string_view key, JsonIn& out) const {
   return true;
 }
 
-void JsonIn::ForEachMember(const std::function<void(std::string_view, const JsonIn&)>& fn) const {
+bool JsonIn::EachMember(MemberFn call, void* fn) const {
   const auto& e = El(*this);
-  if (!e.is_object()) return;
-  for (auto field : simdjson::dom::object(e)) fn(field.key, JsonInAccess::Make(field.value));
+  simdjson::dom::object object;
+  if (e.get_object().get(object) != simdjson::SUCCESS) return true;
+  for (auto field : object)
+    if (!call(fn, field.key, JsonInAccess::Make(field.value))) return false;
+  return true;
+}
+
+bool JsonIn::EachElement(ElementFn call, void* fn) const {
+  const auto& e = El(*this);
+  simdjson::dom::array array;
+  if (e.get_array().get(array) != simdjson::SUCCESS) return true;
+  for (simdjson::dom::element value : array)
+    if (!call(fn, JsonInAccess::Make(value))) return false;
+  return true;
 }
 
 }  // namespace engine

@@ -29,10 +29,20 @@ std::string DescribeArg(const ActionArg& arg) {
 
 std::unique_ptr<Component> TypeInfo::Create() const { return create_ ? create_() : nullptr; }
 
+namespace {
+// Field names are short: compared in place, the first letter first.
+bool SameName(const std::string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+}  // namespace
+
 const FieldInfo* TypeInfo::FindField(std::string_view name) const {
   for (const TypeInfo* t = this; t; t = t->base_)
     for (const auto& f : t->fields_)
-      if (f->name() == name) return f.get();
+      if (SameName(f->name(), name)) return f.get();
   return nullptr;
 }
 

@@ -2,10 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstring>
+#include <deque>
 #include <fstream>
-#include <map>
-#include <set>
+#include <iterator>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 #include <sstream>
@@ -18,8 +22,25 @@
 
 namespace engine {
 
+namespace {
+// A parser keeps buffers as large as the largest text it read. One is kept
+// for the next document on the same thread (a level load follows a level
+// load), so that load neither allocates nor first touches them again; one
+// grown past kKeptParserBytes is let go instead.
+constexpr size_t kKeptParserBytes = size_t{4} << 20;
+thread_local std::unique_ptr<simdjson::dom::parser> t_keptParser;
+}  // namespace
+
 struct SceneDocument::Impl {
-  simdjson::dom::parser parser;
+  Impl() : parser(t_keptParser ? std::move(t_keptParser) : std::make_unique<simdjson::dom::parser>()) {}
+  ~Impl() {
+    if (parser->capacity() <= kKeptParserBytes && (!t_keptParser || t_keptParser->capacity() < parser->capacity()))
+      t_keptParser = std::move(parser);
+  }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  std::unique_ptr<simdjson::dom::parser> parser;
   simdjson::dom::element root;
 };
 
@@ -49,8 +70,8 @@ std::string DescribeBadJson(std::string_view text, simdjson::error_code code) {
 
 bool SceneDocument::ParseText(std::string_view text, std::string name, std::string& error) {
   name_ = std::move(name);
-  simdjson::padded_string padded(text);
-  auto result = impl_->parser.parse(padded);
+  // The parser copies the text into its own padded buffer (kept between loads).
+  auto result = impl_->parser->parse(text.data(), text.size(), true);
   if (result.error()) {
     error = name_ + ": not valid JSON: " + DescribeBadJson(text, result.error());
     return false;
@@ -74,6 +95,180 @@ bool SceneDocument::ParseFile(const std::filesystem::path& file, std::string& er
 
 namespace {
 
+namespace dom = simdjson::dom;
+
+JsonIn In(const dom::element& e) { return JsonInAccess::Make(e); }
+
+void AppendNumber(std::string& out, size_t n) { fmt::format_to(std::back_inserter(out), "{}", n); }
+
+// How messages name an object: by its "name", or else by where it sits in
+// the file ("objects[3]", "Shelf child 2"). Spelled out only for a message.
+struct Label {
+  std::string_view name;  // empty: named by its place
+  const Label* parent;    // null: an entry of "objects"
+  size_t index;
+
+  void Append(std::string& out) const {
+    if (!name.empty()) out += name;
+    else AppendSlot(out);
+  }
+  void AppendSlot(std::string& out) const {
+    if (parent) {
+      parent->Append(out);
+      out += " child ";
+      AppendNumber(out, index);
+    } else {
+      out += "objects[";
+      AppendNumber(out, index);
+      out += ']';
+    }
+  }
+  std::string Slot() const {
+    std::string out;
+    AppendSlot(out);
+    return out;
+  }
+};
+
+// "file: object 'Name'": put together on first use (most loads log nothing).
+class ObjectPlace {
+ public:
+  ObjectPlace(const std::string& file, const Label& label) : file_(file), label_(label) {}
+  void Append(std::string& out) const {
+    out += file_;
+    out += ": object '";
+    label_.Append(out);
+    out += '\'';
+  }
+  const std::string& str() const {
+    if (text_.empty()) Append(text_);
+    return text_;
+  }
+  const std::string& file() const { return file_; }
+  const Label& label() const { return label_; }
+
+ private:
+  const std::string& file_;
+  const Label& label_;
+  mutable std::string text_;
+};
+
+// "file: object 'Name', component 'Type'", the same way.
+class ComponentPlace {
+ public:
+  ComponentPlace(const ObjectPlace& object, std::string_view type) : object_(object), type_(type) {}
+  void Append(std::string& out) const {
+    object_.Append(out);
+    out += ", component '";
+    out += type_;
+    out += '\'';
+  }
+  const std::string& str() const {
+    if (text_.empty()) Append(text_);
+    return text_;
+  }
+  const ObjectPlace& object() const { return object_; }
+  std::string_view type() const { return type_; }
+
+ private:
+  const ObjectPlace& object_;
+  std::string_view type_;
+  mutable std::string text_;
+};
+
+// "..., field 'name'": what LoadContext::where spells out while a field is
+// read (for a deferred reference, or a message).
+struct FieldPlace {
+  const ComponentPlace* component;
+  std::string_view key;
+  static void Spell(const void* data, std::string& out) {
+    const auto* place = static_cast<const FieldPlace*>(data);
+    out.reserve(96);
+    place->component->Append(out);
+    out += ", field '";
+    out += place->key;
+    out += '\'';
+  }
+  std::string str() const {
+    std::string out;
+    Spell(this, out);
+    return out;
+  }
+};
+
+// The same place, kept for the references a field leaves to resolve after
+// the whole file is read (the object's frame is gone by then).
+struct KeptPlace {
+  const std::string* file;
+  std::string label;
+  std::string_view type, key;  // into the document, which outlives the build
+  static void Spell(const void* data, std::string& out) {
+    const auto* place = static_cast<const KeptPlace*>(data);
+    out = *place->file;
+    out += ": object '";
+    out += place->label;
+    out += "', component '";
+    out += place->type;
+    out += "', field '";
+    out += place->key;
+    out += '\'';
+  }
+};
+
+// Two names, compared in place: keys and type names are short and many.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// A key against a literal, compared inline (keys are short and many).
+template <size_t N>
+bool Is(std::string_view key, const char (&literal)[N]) {
+  return key.size() == N - 1 && std::memcmp(key.data(), literal, N - 1) == 0;
+}
+
+// The keys of a scene object; the loader reads each object's keys in one pass.
+enum class ObjectKey {
+  Name, Id, Template, Components, Children,                         // read before the rest
+  Active, Layer, Tag, Position, Rotation, Scale, Overrides, Other  // read in file order
+};
+
+ObjectKey ClassifyObjectKey(std::string_view k) {
+  switch (k.size()) {
+    case 2:
+      if (Is(k, "id")) return ObjectKey::Id;
+      break;
+    case 3:
+      if (Is(k, "tag")) return ObjectKey::Tag;
+      break;
+    case 4:
+      if (Is(k, "name")) return ObjectKey::Name;
+      break;
+    case 5:
+      if (Is(k, "layer")) return ObjectKey::Layer;
+      if (Is(k, "scale")) return ObjectKey::Scale;
+      break;
+    case 6:
+      if (Is(k, "active")) return ObjectKey::Active;
+      break;
+    case 8:
+      if (Is(k, "position")) return ObjectKey::Position;
+      if (Is(k, "rotation")) return ObjectKey::Rotation;
+      if (Is(k, "children")) return ObjectKey::Children;
+      if (Is(k, "template")) return ObjectKey::Template;
+      break;
+    case 9:
+      if (Is(k, "overrides")) return ObjectKey::Overrides;
+      break;
+    case 10:
+      if (Is(k, "components")) return ObjectKey::Components;
+      break;
+  }
+  return ObjectKey::Other;
+}
+
 // One file's build: ids to objects and components, and the error count.
 class Builder {
  public:
@@ -83,22 +278,28 @@ class Builder {
     ctx_.resources = resources;
   }
 
-  BuildResult Run(const JsonIn& root) {
+  BuildResult Run(const JsonIn& rootIn) {
     BuildResult result;
-    JsonIn objects;
-    if (root.kind() != JsonIn::Kind::Object || !root.Member("objects", objects) ||
-        objects.kind() != JsonIn::Kind::Array) {
+    const dom::element& root = JsonInAccess::Get(rootIn);
+    dom::object top;
+    dom::element objectsValue;
+    dom::array objects;
+    if (root.get_object().get(top) != simdjson::SUCCESS ||
+        top.at_key("objects").get(objectsValue) != simdjson::SUCCESS ||
+        objectsValue.get_array().get(objects) != simdjson::SUCCESS) {
       Error(file_ + ": expected an object with a list \"objects\"");
       result.errors = errors_;
       return result;
     }
-    root.ForEachMember([&](std::string_view key, const JsonIn&) {
-      if (key != "objects" && key != "name" && key != "format")
+    for (auto member : top) {
+      const std::string_view key = member.key;
+      if (!Is(key, "objects") && !Is(key, "name") && !Is(key, "format"))
         Error(fmt::format("{}: unknown key \"{}\" (ignored)", file_, key));
-    });
-    for (size_t i = 0; i < objects.size(); ++i)
-      if (GameObject* o = BuildObject(objects.at(i), nullptr, fmt::format("objects[{}]", i)))
-        result.roots.push_back(o);
+    }
+    result.roots.reserve(objects.size());
+    size_t i = 0;
+    for (dom::element entry : objects)
+      if (GameObject* o = BuildObject(entry, nullptr, nullptr, i++)) result.roots.push_back(o);
     Resolve();
     world_.FinishBuild(result.roots);
     result.errors = errors_;
@@ -111,113 +312,182 @@ class Builder {
     Debug::LogError(message);
   }
 
-  std::string Where(const std::string& object) const { return fmt::format("{}: object '{}'", file_, object); }
-
-  bool ReadId(const JsonIn& in, int64_t& id, const std::string& where) {
-    JsonIn v;
+  template <class Place>
+  bool ReadId(const dom::element* value, int64_t& id, const Place& where) {
     id = 0;
-    if (!in.Member("id", v)) return true;
-    if (!v.GetInt(id) || id <= 0) {
-      Error(where + ": \"id\" must be a positive integer");
+    if (!value) return true;
+    if (!In(*value).GetInt(id) || id <= 0) {
+      Error(where.str() + ": \"id\" must be a positive integer");
       id = 0;
       return false;
     }
-    if (ids_.count(id)) {
-      Error(fmt::format("{}: id {} is used twice in the file (the second is ignored)", where, id));
+    if (FindId(id)) {
+      Error(fmt::format("{}: id {} is used twice in the file (the second is ignored)", where.str(), id));
       id = 0;
       return false;
     }
     return true;
   }
 
-  GameObject* BuildObject(const JsonIn& in, Transform* parent, const std::string& slot) {
-    if (in.kind() != JsonIn::Kind::Object) {
-      Error(fmt::format("{}: {} is {}, not an object (skipped)", file_, slot, in.KindName()));
+  // An object's other keys, kept in file order until the object exists.
+  struct Rest {
+    ObjectKey key;
+    std::string_view name;
+    dom::element value;
+  };
+  // rest_ is a stack shared with nested objects; each frame pops what it pushed.
+  struct RestFrame {
+    std::vector<Rest>& rest;
+    size_t begin;
+    ~RestFrame() { rest.resize(begin); }
+  };
+
+  GameObject* BuildObject(const dom::element& in, Transform* parent, const Label* parentLabel, size_t index) {
+    Label label{{}, parentLabel, index};
+    dom::object members;
+    if (in.get_object().get(members) != simdjson::SUCCESS) {
+      Error(fmt::format("{}: {} is {}, not an object (skipped)", file_, label.Slot(), In(in).KindName()));
       return nullptr;
     }
-    std::string name;
-    JsonIn v;
-    if (in.Member("name", v) && !v.GetStringInto(name)) {
-      Error(fmt::format("{}: {}: \"name\" must be a string (object skipped)", file_, slot));
+    // One pass over the keys: the first of each structural key (as a look-up
+    // by name finds it) and every other key in order.
+    const dom::element* nameValue = nullptr;
+    const dom::element* idValue = nullptr;
+    const dom::element* templateValue = nullptr;
+    const dom::element* componentsValue = nullptr;
+    const dom::element* childrenValue = nullptr;
+    dom::element structural[5];
+    RestFrame frame{rest_, rest_.size()};
+    for (auto member : members) {
+      const ObjectKey key = ClassifyObjectKey(member.key);
+      auto first = [&](const dom::element*& slot, int at) {
+        if (!slot) {
+          structural[at] = member.value;
+          slot = &structural[at];
+        }
+      };
+      switch (key) {
+        case ObjectKey::Name: first(nameValue, 0); break;
+        case ObjectKey::Id: first(idValue, 1); break;
+        case ObjectKey::Template: first(templateValue, 2); break;
+        case ObjectKey::Components: first(componentsValue, 3); break;
+        case ObjectKey::Children: first(childrenValue, 4); break;
+        default: rest_.push_back({key, member.key, member.value});
+      }
+    }
+
+    std::string_view name;
+    if (nameValue && nameValue->get_string().get(name) != simdjson::SUCCESS) {
+      Error(fmt::format("{}: {}: \"name\" must be a string (object skipped)", file_, label.Slot()));
       return nullptr;
     }
-    std::string where = Where(name.empty() ? slot : name);
+    label.name = name;
+    ObjectPlace where(file_, label);
     int64_t id;
-    ReadId(in, id, where);
+    ReadId(idValue, id, where);
 
     GameObject* object = nullptr;
-    if (in.Member("template", v)) {
-      std::string path;
-      if (!v.GetStringInto(path)) {
-        Error(where + ": \"template\" must be a path (object skipped)");
+    if (templateValue) {
+      std::string_view path;
+      if (templateValue->get_string().get(path) != simdjson::SUCCESS) {
+        Error(where.str() + ": \"template\" must be a path (object skipped)");
         return nullptr;
       }
       GameObject* original = resources_ ? resources_->LoadTemplate(path) : nullptr;
       if (!original) {
-        Error(where + ": template \"" + path + "\" could not be loaded (object skipped)");
+        Error(where.str() + ": template \"" + std::string(path) + "\" could not be loaded (object skipped)");
         return nullptr;
       }
       object = &CloneTemplate(*original, parent);
-      if (!name.empty()) object->SetName(name);
+      if (!name.empty()) object->SetName(std::string(name));
     } else {
-      object = &world_.CreateForBuild(name, home_, parent);
+      object = &world_.CreateForBuild(std::string(name), home_, parent);
     }
-    if (id) ids_[id] = {object, nullptr};
+    if (id) SetId(id, {object, nullptr});
+    world_.ReserveForBuild(*object, ListSize(componentsValue), ListSize(childrenValue));
 
-    in.ForEachMember([&](std::string_view key, const JsonIn& value) {
-      std::string err;
-      if (key == "name" || key == "id" || key == "template" || key == "components" || key == "children") return;
-      if (key == "active") {
-        bool active;
-        if (codec::ReadBool(active, value, err)) object->SetActive(active);
-        else Error(where + ": \"active\": " + err);
-      } else if (key == "layer") {
-        int layer;
-        if (!ReadLayer(value, layer, err)) Error(where + ": \"layer\": " + err);
-        else object->SetLayer(layer);
-      } else if (key == "tag") {
-        std::string tag;
-        if (value.GetStringInto(tag)) object->SetTag(tag);
-        else Error(where + ": \"tag\" must be a string");
-      } else if (key == "position") {
-        Vec3 p;
-        if (codec::ReadVec3(p, value, err)) object->transform().SetLocalPosition(p);
-        else Error(where + ": \"position\": " + err);
-      } else if (key == "rotation") {
-        Quat q;
-        if (codec::ReadQuat(q, value, err)) object->transform().SetLocalRotation(q);
-        else Error(where + ": \"rotation\": " + err);
-      } else if (key == "scale") {
-        Vec3 s;
-        if (codec::ReadVec3(s, value, err)) object->transform().SetLocalScale(s);
-        else Error(where + ": \"scale\": " + err);
-      } else if (key == "overrides") {
-        ApplyOverrides(*object, value, where);
-      } else {
-        Error(fmt::format("{}: unknown key \"{}\" (ignored)", where, key));
+    // Every field this object's components get is read from here to its
+    // children: the guard against a field given twice starts afresh.
+    filled_.clear();
+    std::string err;
+    for (size_t r = frame.begin; r < rest_.size(); ++r) {
+      const Rest rest = rest_[r];  // by value: the reads below need not leave the stack where it is
+      const JsonIn value = In(rest.value);
+      err.clear();
+      switch (rest.key) {
+        case ObjectKey::Active: {
+          bool active;
+          if (codec::ReadBool(active, value, err)) object->SetActive(active);
+          else Error(where.str() + ": \"active\": " + err);
+          break;
+        }
+        case ObjectKey::Layer: {
+          int layer;
+          if (!ReadLayer(value, layer, err)) Error(where.str() + ": \"layer\": " + err);
+          else object->SetLayer(layer);
+          break;
+        }
+        case ObjectKey::Tag: {
+          std::string_view tag;
+          if (rest.value.get_string().get(tag) == simdjson::SUCCESS) object->SetTag(std::string(tag));
+          else Error(where.str() + ": \"tag\" must be a string");
+          break;
+        }
+        case ObjectKey::Position: {
+          Vec3 p;
+          if (codec::ReadVec3(p, value, err)) object->transform().SetLocalPosition(p);
+          else Error(where.str() + ": \"position\": " + err);
+          break;
+        }
+        case ObjectKey::Rotation: {
+          Quat q;
+          if (codec::ReadQuat(q, value, err)) object->transform().SetLocalRotation(q);
+          else Error(where.str() + ": \"rotation\": " + err);
+          break;
+        }
+        case ObjectKey::Scale: {
+          Vec3 sc;
+          if (codec::ReadVec3(sc, value, err)) object->transform().SetLocalScale(sc);
+          else Error(where.str() + ": \"scale\": " + err);
+          break;
+        }
+        case ObjectKey::Overrides: ApplyOverrides(*object, rest.value, where); break;
+        default: Error(fmt::format("{}: unknown key \"{}\" (ignored)", where.str(), rest.name)); break;
       }
-    });
-
-    if (in.Member("components", v)) {
-      if (v.kind() != JsonIn::Kind::Array) Error(where + ": \"components\" must be a list");
-      else
-        for (size_t i = 0; i < v.size(); ++i) BuildComponent(*object, v.at(i), where, i);
     }
-    if (in.Member("children", v)) {
-      if (v.kind() != JsonIn::Kind::Array) Error(where + ": \"children\" must be a list");
-      else
-        for (size_t i = 0; i < v.size(); ++i)
-          BuildObject(v.at(i), &object->transform(), fmt::format("{} child {}", name.empty() ? slot : name, i));
+    rest_.resize(frame.begin);  // given back before the children take their turn
+
+    dom::array list;
+    if (componentsValue) {
+      if (componentsValue->get_array().get(list) != simdjson::SUCCESS) {
+        Error(where.str() + ": \"components\" must be a list");
+      } else {
+        size_t i = 0;
+        for (dom::element c : list) BuildComponent(*object, c, where, i++);
+      }
+    }
+    if (childrenValue) {
+      if (childrenValue->get_array().get(list) != simdjson::SUCCESS) {
+        Error(where.str() + ": \"children\" must be a list");
+      } else {
+        size_t i = 0;
+        for (dom::element c : list) BuildObject(c, &object->transform(), &label, i++);
+      }
     }
     return object;
   }
 
+  static size_t ListSize(const dom::element* value) {
+    dom::array list;
+    return value && value->get_array().get(list) == simdjson::SUCCESS ? list.size() : 0;
+  }
+
   bool ReadLayer(const JsonIn& value, int& layer, std::string& err) {
-    std::string named;
-    if (value.GetStringInto(named)) {
+    std::string_view named;
+    if (value.GetString(named)) {
       layer = LayerMask::NameToLayer(named);
       if (layer < 0) {
-        err = "no layer is named \"" + named + "\"";
+        err = "no layer is named \"" + std::string(named) + "\"";
         return false;
       }
       return true;
@@ -238,110 +508,220 @@ class Builder {
     return world_.CloneForBuild(original, parent, home_);
   }
 
-  void ApplyOverrides(GameObject& object, const JsonIn& value, const std::string& where) {
+  void ApplyOverrides(GameObject& object, const dom::element& value, const ObjectPlace& where) {
     // {"Rotate": {"speed": 3}}: fields of the first component of that type.
-    if (value.kind() != JsonIn::Kind::Object) {
-      Error(where + ": \"overrides\" must be an object of component types");
+    dom::object overrides;
+    if (value.get_object().get(overrides) != simdjson::SUCCESS) {
+      Error(where.str() + ": \"overrides\" must be an object of component types");
       return;
     }
-    value.ForEachMember([&](std::string_view typeName, const JsonIn& fields) {
-      const TypeInfo* type = Types().Find(typeName);
+    for (auto member : overrides) {
+      const std::string_view typeName = member.key;
+      const TypeInfo* type = FindType(typeName);
       Component* c = type ? object.GetComponent(*type) : nullptr;
       if (!c) {
-        Error(fmt::format("{}: overrides: the object has no {} component", where, typeName));
-        return;
+        Error(fmt::format("{}: overrides: the object has no {} component", where.str(), typeName));
+        continue;
       }
-      ReadFields(*c, fields, fmt::format("{}, component '{}'", where, typeName));
-    });
+      ReadFields(*c, member.value, ComponentPlace(where, typeName));
+    }
   }
 
-  void BuildComponent(GameObject& object, const JsonIn& in, const std::string& where, size_t index) {
-    std::string slot = fmt::format("{}, component {}", where, index);
-    if (in.kind() != JsonIn::Kind::Object) {
-      Error(slot + ": expected an object (skipped)");
+  void BuildComponent(GameObject& object, const dom::element& in, const ObjectPlace& where, size_t index) {
+    auto slot = [&] { return fmt::format("{}, component {}", where.str(), index); };
+    dom::object members;
+    if (in.get_object().get(members) != simdjson::SUCCESS) {
+      Error(slot() + ": expected an object (skipped)");
       return;
     }
-    JsonIn v;
-    std::string typeName;
-    if (!in.Member("type", v) || !v.GetStringInto(typeName)) {
-      Error(slot + ": needs a \"type\" (skipped)");
+    // The first "type" and "id" as a look-up by name finds them.
+    dom::element typeValue, idValue;
+    bool hasType = false, hasId = false;
+    for (auto member : members) {
+      const std::string_view key = member.key;
+      if (!hasType && Is(key, "type")) {
+        typeValue = member.value;
+        hasType = true;
+      } else if (!hasId && Is(key, "id")) {
+        idValue = member.value;
+        hasId = true;
+      }
+    }
+    std::string_view typeName;
+    if (!hasType || typeValue.get_string().get(typeName) != simdjson::SUCCESS) {
+      Error(slot() + ": needs a \"type\" (skipped)");
       return;
     }
-    std::string here = fmt::format("{}, component '{}'", where, typeName);
-    const TypeInfo* type = Types().Find(typeName);
+    ComponentPlace here(where, typeName);
+    const TypeInfo* type = FindType(typeName);
     if (!type || !type->IsComponent()) {
-      Error(here + ": unknown component type (skipped)");
+      Error(here.str() + ": unknown component type (skipped)");
       return;
     }
     int64_t id;
-    ReadId(in, id, here);
+    ReadId(hasId ? &idValue : nullptr, id, here);
     Component* c = world_.AddComponent(object, *type);
     if (!c) return;
-    if (id) ids_[id] = {&object, c};
-    in.ForEachMember([&](std::string_view key, const JsonIn& value) {
-      std::string err;
-      if (key == "type" || key == "id") return;
-      if (key == "enabled") {
+    if (id) SetId(id, {&object, c});
+    for (auto member : members) {
+      const std::string_view key = member.key;
+      if (Is(key, "type") || Is(key, "id")) continue;
+      if (Is(key, "enabled")) {
+        std::string err;
         bool enabled;
-        if (codec::ReadBool(enabled, value, err)) c->SetEnabled(enabled);
-        else Error(here + ": \"enabled\": " + err);
-      } else if (key == "fields") {
-        ReadFields(*c, value, here);
+        if (codec::ReadBool(enabled, In(member.value), err)) c->SetEnabled(enabled);
+        else Error(here.str() + ": \"enabled\": " + err);
+      } else if (Is(key, "fields")) {
+        ReadFields(*c, member.value, here);
       } else {
-        Error(fmt::format("{}: unknown key \"{}\" (ignored)", here, key));
+        Error(fmt::format("{}: unknown key \"{}\" (ignored)", here.str(), key));
       }
-    });
+    }
   }
 
-  void ReadFields(Component& c, const JsonIn& fields, const std::string& here) {
-    if (fields.kind() != JsonIn::Kind::Object) {
-      Error(here + ": \"fields\" must be an object");
+  void ReadFields(Component& c, const dom::element& value, const ComponentPlace& here) {
+    dom::object fields;
+    if (value.get_object().get(fields) != simdjson::SUCCESS) {
+      Error(here.str() + ": \"fields\" must be an object");
       return;
     }
-    fields.ForEachMember([&](std::string_view key, const JsonIn& value) {
-      const FieldInfo* f = c.type().FindField(key);
-      std::string fieldWhere = fmt::format("{}, field '{}'", here, key);
+    FieldOrder& order = OrderOf(c.type());
+    std::string err;
+    size_t index = 0;
+    for (auto member : fields) {
+      FieldPlace place{&here, member.key};
+      const FieldInfo* f = FindField(order, index++, place.key);
       if (!f) {
-        Error(fieldWhere + ": no such field (ignored)");
-        return;
+        Error(place.str() + ": no such field (ignored)");
+        continue;
       }
-      if (!filled_.emplace(&c, f).second) {
+      if (AlreadyFilled(&c, f)) {
         // A second value would be read over the first while references of
         // the first still wait to be resolved into it.
-        Error(fieldWhere + ": given more than once (the first is kept)");
-        return;
+        Error(place.str() + ": given more than once (the first is kept)");
+        continue;
       }
-      ctx_.where = fieldWhere;
-      std::string err;
-      if (!f->Read(&c, value, ctx_, err)) Error(fieldWhere + ": " + err + " (the default is kept)");
-    });
+      filled_.emplace_back(&c, f);
+      ctx_.where.Describe(&FieldPlace::Spell, &place);
+      err.clear();
+      const size_t deferred = ctx_.pending.size();
+      const bool ok = f->Read(&c, In(member.value), ctx_, err);
+      if (ctx_.pending.size() > deferred) Keep(place, deferred);
+      if (!ok) Error(ctx_.where.str() + ": " + err + " (the default is kept)");
+      ctx_.where.Clear();
+    }
+  }
+
+  // Points the references the field just deferred at a lasting copy of its place.
+  void Keep(const FieldPlace& place, size_t from) {
+    const ObjectPlace& object = place.component->object();
+    KeptPlace& kept = kept_.emplace_back();
+    kept.file = &object.file();
+    object.label().Append(kept.label);
+    kept.type = place.component->type();
+    kept.key = place.key;
+    for (size_t i = from; i < ctx_.pending.size(); ++i) ctx_.pending[i].where.Describe(&KeptPlace::Spell, &kept);
   }
 
   void Resolve() {
     for (auto& p : ctx_.pending) {
-      auto it = ids_.find(p.id);
-      if (it == ids_.end()) {
-        Error(fmt::format("{}: refers to id {}, which is not in the file (left empty)", p.where, p.id));
+      const Target* t = FindId(p.id);
+      if (!t) {
+        Error(fmt::format("{}: refers to id {}, which is not in the file (left empty)", p.where.str(), p.id));
         continue;
       }
       std::string err;
-      if (!p.assign(it->second.object, it->second.component, err))
-        Error(fmt::format("{}: id {} {} (left empty)", p.where, p.id, err));
+      if (!p.assign(t->object, t->component, err))
+        Error(fmt::format("{}: id {} {} (left empty)", p.where.str(), p.id, err));
     }
     ctx_.pending.clear();
+    kept_.clear();
+  }
+
+  // Component types by name: a scene names a handful, over and over.
+  const TypeInfo* FindType(std::string_view name) {
+    for (const auto& known : typeCache_)
+      if (known.type && SameText(known.name, name)) return known.type;
+    const TypeInfo* type = Types().Find(name);
+    if (type) typeCache_[nextCached_++ % std::size(typeCache_)] = {name, type};
+    return type;
+  }
+
+  // Fields by name. Scene files give a type's fields in much the same order
+  // each time, so the field found at the same place last time is tried first.
+  struct FieldOrder {
+    const TypeInfo* type;
+    std::vector<const FieldInfo*> fields;  // by place in the last "fields" object of the type
+  };
+  FieldOrder& OrderOf(const TypeInfo& type) {
+    for (FieldOrder& o : fieldOrders_)
+      if (o.type == &type) return o;
+    return fieldOrders_.emplace_back(FieldOrder{&type, {}});
+  }
+  static const FieldInfo* FindField(FieldOrder& order, size_t index, std::string_view key) {
+    if (index < order.fields.size()) {
+      const FieldInfo* guess = order.fields[index];
+      if (guess && SameText(guess->name(), key)) return guess;
+    }
+    const FieldInfo* f = order.type->FindField(key);
+    if (index < kRememberedFields) {
+      if (order.fields.size() <= index) order.fields.resize(index + 1, nullptr);
+      order.fields[index] = f;
+    }
+    return f;
+  }
+
+  bool AlreadyFilled(const Component* c, const FieldInfo* f) const {
+    for (const auto& [component, field] : filled_)
+      if (component == c && field == f) return true;
+    return false;
   }
 
   struct Target {
-    GameObject* object;
-    Component* component;
+    GameObject* object = nullptr;  // null: no such id
+    Component* component = nullptr;
+  };
+  // Ids are usually small and dense: those index a table, others a map.
+  static constexpr int64_t kDenseIds = int64_t{1} << 18;
+  const Target* FindId(int64_t id) const {
+    if (id < kDenseIds) {
+      const size_t at = static_cast<size_t>(id);
+      return at < denseIds_.size() && denseIds_[at].object ? &denseIds_[at] : nullptr;
+    }
+    auto it = sparseIds_.find(id);
+    return it == sparseIds_.end() ? nullptr : &it->second;
+  }
+  void SetId(int64_t id, Target target) {
+    if (id >= kDenseIds) {
+      sparseIds_[id] = target;
+      return;
+    }
+    const size_t at = static_cast<size_t>(id);
+    if (at >= denseIds_.size()) denseIds_.resize(std::max<size_t>(at + 1, denseIds_.size() * 2));
+    denseIds_[at] = target;
+  }
+
+  static constexpr size_t kRememberedFields = 32;
+  std::deque<FieldOrder> fieldOrders_;
+
+  struct CachedType {
+    std::string_view name;
+    const TypeInfo* type = nullptr;
   };
   World& world_;
   Resources* resources_;
   std::string file_;
   ObjectHome home_;
   LoadContext ctx_;
-  std::map<int64_t, Target> ids_;
-  std::set<std::pair<const Component*, const FieldInfo*>> filled_;  // fields already read
+  std::vector<Target> denseIds_;
+  std::unordered_map<int64_t, Target> sparseIds_;
+  std::vector<Rest> rest_;
+  std::deque<KeptPlace> kept_;  // where deferred references were given
+  // Fields already read on the components of the object being built (its
+  // own and its template's): a handful, searched in place.
+  std::vector<std::pair<const Component*, const FieldInfo*>> filled_;
+  CachedType typeCache_[8];
+  size_t nextCached_ = 0;
   int errors_ = 0;
 };
 

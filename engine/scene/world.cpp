@@ -74,16 +74,25 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 void World::FinishBuild(GameObject& root) { FinishBuild(std::vector<GameObject*>{&root}); }
 
 void World::FinishBuild(const std::vector<GameObject*>& roots) {
-  auto clear = [](auto& self, GameObject& o) -> void {
+  // One walk over each tree ends its build and lists (as CollectFollowers
+  // would) the objects that wake with it; then they all wake together.
+  auto finish = [this](auto& self, GameObject& o, bool waking) -> void {
     o.building_ = false;
-    for (Transform* c : o.transform_.children_) self(self, c->gameObject());
+    if (waking) wakeScratch_.push_back(o.handle_);
+    for (Transform* t : o.transform_.children_) {
+      GameObject& child = t->gameObject();
+      self(self, child, waking && child.activeSelf_ && !child.activeInHierarchy_);
+    }
   };
-  std::vector<GameObject*> waking;
-  for (GameObject* root : roots) {
-    clear(clear, *root);
-    if (root->home_ != ObjectHome::Template && root->activeSelf_ && ParentActive(*root)) waking.push_back(root);
-  }
-  AwakenAll(waking);
+  const size_t from = wakeScratch_.size();
+  for (GameObject* root : roots)
+    finish(finish, *root, root->home_ != ObjectHome::Template && root->activeSelf_ && ParentActive(*root));
+  WakeListed(from);
+}
+
+void World::ReserveForBuild(GameObject& object, size_t components, size_t children) {
+  if (components) object.components_.reserve(object.components_.size() + components);
+  if (children) object.transform_.children_.reserve(object.transform_.children_.size() + children);
 }
 
 Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
@@ -136,18 +145,31 @@ void World::CollectFollowers(GameObject& object, bool active, std::vector<Handle
 void World::Awaken(GameObject& object) { AwakenAll({&object}); }
 
 void World::AwakenAll(const std::vector<GameObject*>& roots) {
+  const size_t from = wakeScratch_.size();
+  for (GameObject* root : roots) CollectFollowers(*root, true, wakeScratch_);
+  WakeListed(from);
+}
+
+void World::WakeListed(size_t orderBegin) {
   // Every object that becomes active is marked first, so each hook sees the
   // whole subtree (and the whole scene, on a load) active.
-  std::vector<HandleId> order;
-  for (GameObject* root : roots) CollectFollowers(*root, true, order);
-  for (HandleId id : order) objects_.Get(id)->activeInHierarchy_ = true;
-  for (HandleId id : order) {
+  //
+  // The objects, and each one's components, are listed on wakeScratch_: a
+  // hook that wakes more objects lists them above these and pops them
+  // before returning, so the lists are read by position (the vector may
+  // move meanwhile).
+  std::vector<HandleId>& scratch = wakeScratch_;
+  const size_t orderEnd = scratch.size();
+  for (size_t i = orderBegin; i < orderEnd; ++i) objects_.Get(scratch[i])->activeInHierarchy_ = true;
+  for (size_t i = orderBegin; i < orderEnd; ++i) {
+    const HandleId id = scratch[i];
     GameObject* object = objects_.Get(id);
     if (!object || !object->activeInHierarchy_) continue;  // a hook deactivated it again
-    std::vector<HandleId> comps;
-    comps.reserve(object->components_.size());
-    for (const auto& c : object->components_) comps.push_back(c->handle_);
-    for (HandleId cid : comps) {
+    const size_t compsBegin = scratch.size();
+    for (const auto& c : object->components_) scratch.push_back(c->handle_);
+    const size_t compsEnd = scratch.size();
+    for (size_t k = compsBegin; k < compsEnd; ++k) {
+      const HandleId cid = scratch[k];
       object = objects_.Get(id);  // a hook may have destroyed it at once
       if (!object || !object->activeInHierarchy_) break;
       Component* c = components_.Get(cid);
@@ -159,7 +181,9 @@ void World::AwakenAll(const std::vector<GameObject*>& roots) {
       }
       if (c->enabled_ && !c->live_ && object->activeInHierarchy_) GoLive(*c);
     }
+    scratch.resize(compsBegin);
   }
+  scratch.resize(orderBegin);
 }
 
 void World::Sleep(GameObject& object) {

@@ -39,6 +39,9 @@ class World {
   // active before the first Awake, so each can find the others.
   void FinishBuild(const std::vector<GameObject*>& roots);
   Component* AddComponent(GameObject& object, const TypeInfo& type);
+  // Room for the components and children a build is about to give `object`
+  // (a scene file says how many), so they are not grown one at a time.
+  void ReserveForBuild(GameObject& object, size_t components, size_t children);
 
   // Clones the whole subtree. References inside the clone are remapped to the
   // clone's own objects and components; references outward are kept. The
@@ -95,6 +98,7 @@ class World {
   friend class GameObject;
   void Awaken(GameObject& object);
   void AwakenAll(const std::vector<GameObject*>& roots);
+  void WakeListed(size_t from);  // the objects listed on wakeScratch_ from `from` on
   void Sleep(GameObject& object);
   void CollectFollowers(GameObject& object, bool active, std::vector<HandleId>& out) const;
   void GoLive(Component& component);
@@ -124,6 +128,7 @@ class World {
     HandleId component;
   };
   std::vector<PendingDestroy> pendingDestroy_;
+  std::vector<HandleId> wakeScratch_;  // AwakenAll's lists, a stack for nested calls
   uint64_t nextOrder_ = 1;
   Scheduler scheduler_;
   Timers timers_;
