@@ -47,18 +47,16 @@ void RunStep(engine::Engine& engine, const ScriptStep& step, std::vector<engine:
         engine::Debug::LogError("Script: no active object at \"" + a.object + "\"");
         break;
       }
-      int called = 0;
       std::vector<engine::Component*> targets;
       for (const auto& c : object->components())
         if ((a.component.empty() || c->type().name() == a.component) && c->type().FindAction(a.name))
           targets.push_back(c.get());
       for (engine::Component* c : targets)
-        if (engine.world().CallAction(*c, a.name, a.arg)) ++called;
+        engine.world().CallAction(*c, a.name, a.arg);  // logs its own failures
       if (targets.empty())
         engine::Debug::LogError("Script: \"" + a.object + "\" has no " +
                                 (a.component.empty() ? std::string("component") : a.component) + " with the action \"" +
                                 a.name + "\"");
-      (void)called;
       break;
     }
   }
@@ -113,7 +111,6 @@ int RunHeadless(const HeadlessOptions& options) {
 #ifdef KNK_VERSION
   config.platform.appVersion = KNK_VERSION;
 #endif
-  int status = 0;
   {
     engine::Engine engine(std::move(config));
     bool booted = options.sceneFile ? engine.BootFile(*options.sceneFile) : engine.Boot(options.scene);
@@ -151,7 +148,7 @@ int RunHeadless(const HeadlessOptions& options) {
   }
   std::fflush(stdout);
   engine::RemoveLogSink(sink);
-  return status;
+  return 0;
 }
 
 }  // namespace app
