@@ -123,6 +123,11 @@ int RunHeadless(const HeadlessOptions& options) {
       return 1;
     }
 
+    if (options.hooks && !options.hooks->Started(engine)) {
+      std::fflush(stdout);
+      engine::RemoveLogSink(sink);
+      return 1;
+    }
     std::optional<double> endTime = options.seconds;
     if (!endTime && script) endTime = script->lastTime();
     const bool paced = !endTime;  // no end given: run in real time until interrupted
@@ -140,11 +145,14 @@ int RunHeadless(const HeadlessOptions& options) {
       carried.clear();
       while (script && next < script->steps.size() && script->steps[next].at <= now + 1e-9)
         RunStep(engine, script->steps[next++], carried);
+      if (options.hooks) options.hooks->BeforeStep(engine, now);
       engine.Step(static_cast<float>(options.dt));
+      if (options.hooks && !options.hooks->AfterStep(engine, now)) break;
       if (paced) std::this_thread::sleep_until(start + std::chrono::duration<double>(now + options.dt));
     }
     std::signal(SIGINT, previous);
     std::signal(SIGTERM, previousTerm);
+    if (options.hooks) options.hooks->Finished(engine);
   }
   std::fflush(stdout);
   engine::RemoveLogSink(sink);

@@ -11,7 +11,25 @@
 
 #include "engine/platform/platform.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace app {
+
+// What a caller adds to a headless run (drawing frames, taking pictures).
+class FrameHooks {
+ public:
+  virtual ~FrameHooks() = default;
+  // After the first scene is loaded; false ends the run with exit status 1.
+  virtual bool Started(engine::Engine&) { return true; }
+  // Around each frame; `now` is the unscaled time at the frame's start.
+  virtual void BeforeStep(engine::Engine&, double /*now*/) {}
+  // False ends the run after this frame.
+  virtual bool AfterStep(engine::Engine&, double /*now*/) { return true; }
+  // Before the engine goes.
+  virtual void Finished(engine::Engine&) {}
+};
 
 struct HeadlessOptions {
   std::filesystem::path contentDir;
@@ -25,6 +43,7 @@ struct HeadlessOptions {
   bool editor = false;
   engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
   std::optional<std::filesystem::path> script;
+  FrameHooks* hooks = nullptr;  // not owned
 };
 
 // Exit status: 0 after a normal run, 1 when the game cannot start, 2 for a
