@@ -24,6 +24,7 @@ struct FrameStats {
   int objects = 0;  // renderers and particle effects drawn
   int uiElements = 0;
   int triangles = 0;
+  int textsRendered = 0;  // texts that had to be rendered this frame (not cached)
 };
 
 class Renderer : public engine::FrameSystem {

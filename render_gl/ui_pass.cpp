@@ -219,6 +219,7 @@ void Renderer::Impl::RenderUi() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   UiBuilder ui(*this);
+  const uint64_t rendersBefore = texts.renders();
   for (const Element& e : elements) {
     for (engine::Graphic* g : e.object->GetComponents<engine::Graphic>()) {
       if (!g->enabled()) continue;
@@ -241,6 +242,7 @@ void Renderer::Impl::RenderUi() {
     }
   }
   ui.Flush(w, h, *stats);
+  stats->textsRendered = static_cast<int>(texts.renders() - rendersBefore);
 }
 
 void Renderer::Impl::RenderOverlay(double frameMs) {
