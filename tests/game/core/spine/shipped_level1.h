@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/shell/shell_types.h"
@@ -11,10 +12,11 @@
 namespace spine_test {
 
 struct Shipped {
+  using Prefs = std::vector<std::pair<std::string, int>>;
   // A returning player by default: one who has done the tutorial.
-  explicit Shipped(bool tutorialDone = true) : engine(Options()) {
+  explicit Shipped(const Prefs& prefs = {{"Tutorial", 1}}) : engine(Options()) {
     game::RegisterShellTypes();  // the scene's sound player
-    if (tutorialDone) engine.engine().prefs().SetInt("Tutorial", 1);
+    for (const auto& [key, value] : prefs) engine.engine().prefs().SetInt(key, value);
     // Splash, menu, then the level: level 1 is build index 2.
     engine.engine().scenes().SetBuildList({"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json"});
     EXPECT_TRUE(engine.engine().scenes().LoadSceneNow(2));
