@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/input_script.h"
+#include "app/script_player.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "game/game_types.h"
@@ -19,48 +20,6 @@ namespace {
 
 std::atomic<bool> g_interrupted{false};
 extern "C" void OnInterrupt(int) { g_interrupted = true; }
-
-void RunStep(engine::Engine& engine, const ScriptStep& step, std::vector<engine::InputEvent>& nextFrame) {
-  switch (step.kind) {
-    case ScriptStep::Kind::Input: engine.input().Queue(step.input); break;
-    case ScriptStep::Kind::KeyTap: {
-      engine.input().Queue(step.input);
-      engine::InputEvent up = step.input;
-      up.down = false;
-      nextFrame.push_back(up);
-      break;
-    }
-    case ScriptStep::Kind::Log: engine::Debug::Log(step.text); break;
-    case ScriptStep::Kind::Press: {
-      engine::GameObject* object = engine.world().Find(step.text);
-      if (!object) {
-        engine::Debug::LogError("Script: no active object at \"" + step.text + "\" to press");
-      } else if (!engine.pressButton || !engine.pressButton(*object)) {
-        engine::Debug::LogError("Script: \"" + step.text + "\" is not a button that can be pressed");
-      }
-      break;
-    }
-    case ScriptStep::Kind::Action: {
-      const ScriptAction& a = step.action;
-      engine::GameObject* object = engine.world().Find(a.object);
-      if (!object) {
-        engine::Debug::LogError("Script: no active object at \"" + a.object + "\"");
-        break;
-      }
-      std::vector<engine::Component*> targets;
-      for (const auto& c : object->components())
-        if ((a.component.empty() || c->type().name() == a.component) && c->type().FindAction(a.name))
-          targets.push_back(c.get());
-      for (engine::Component* c : targets)
-        engine.world().CallAction(*c, a.name, a.arg);  // logs its own failures
-      if (targets.empty())
-        engine::Debug::LogError("Script: \"" + a.object + "\" has no " +
-                                (a.component.empty() ? std::string("component") : a.component) + " with the action \"" +
-                                a.name + "\"");
-      break;
-    }
-  }
-}
 
 }  // namespace
 
@@ -128,23 +87,20 @@ int RunHeadless(const HeadlessOptions& options) {
       engine::RemoveLogSink(sink);
       return 1;
     }
+    std::optional<ScriptPlayer> player;
+    if (script) player.emplace(std::move(*script));
     std::optional<double> endTime = options.seconds;
-    if (!endTime && script) endTime = script->lastTime();
+    if (!endTime && player) endTime = player->lastTime();
     const bool paced = !endTime;  // no end given: run in real time until interrupted
     g_interrupted = false;
     auto previous = std::signal(SIGINT, OnInterrupt);
     auto previousTerm = std::signal(SIGTERM, OnInterrupt);
 
-    size_t next = 0;
-    std::vector<engine::InputEvent> carried;
     const auto start = std::chrono::steady_clock::now();
     for (uint64_t frame = 0; !g_interrupted; ++frame) {
       double now = static_cast<double>(frame) * options.dt;  // unscaled time at the start of this frame
-      if (endTime && now >= *endTime + 1e-9 && (!script || next >= script->steps.size())) break;
-      for (const auto& e : carried) engine.input().Queue(e);
-      carried.clear();
-      while (script && next < script->steps.size() && script->steps[next].at <= now + 1e-9)
-        RunStep(engine, script->steps[next++], carried);
+      if (endTime && now >= *endTime + 1e-9 && (!player || player->finished())) break;
+      if (player) player->BeforeFrame(engine, now);
       if (options.hooks) options.hooks->BeforeStep(engine, now);
       engine.Step(static_cast<float>(options.dt));
       if (options.hooks && !options.hooks->AfterStep(engine, now)) break;

@@ -53,6 +53,52 @@ engine::Vec2 Position(const json& obj, const char* within) {
   return {static_cast<float>(x), static_cast<float>(y)};
 }
 
+engine::Vec2 Point(const json& j, const char* what) {
+  if (!j.is_array() || j.size() != 2) throw StepError{fmt::format("{} must be [x, y]", what)};
+  return {static_cast<float>(Number(j[0], what)), static_cast<float>(Number(j[1], what))};
+}
+
+int FingerId(const json& j, const char* what) {
+  if (!j.is_number_integer()) throw StepError{fmt::format("{} must be an integer", what)};
+  const auto id = j.get<int64_t>();
+  if (id < 0 || id > 31) throw StepError{fmt::format("{} must be 0 to 31", what)};
+  return static_cast<int>(id);
+}
+
+ScriptDrag::Finger DragFinger(const json& j, int defaultId) {
+  if (!j.is_object()) throw StepError{"\"drag\": a finger must be an object"};
+  OnlyKeys(j, {"id", "from", "to"}, "drag");
+  ScriptDrag::Finger f;
+  f.id = j.contains("id") ? FingerId(j["id"], "\"drag\": \"id\"") : defaultId;
+  f.from = Point(Need(j, "from", "drag"), "\"drag\": \"from\"");
+  f.to = Point(Need(j, "to", "drag"), "\"drag\": \"to\"");
+  return f;
+}
+
+ScriptDrag Drag(const json& v) {
+  if (!v.is_object()) throw StepError{"\"drag\" must be an object"};
+  ScriptDrag drag;
+  const json& seconds = Need(v, "seconds", "drag");
+  drag.seconds = Number(seconds, "seconds");
+  if (drag.seconds < 0 || drag.seconds > 3600) throw StepError{"\"drag\": \"seconds\" must be 0 to 3600"};
+  if (v.contains("fingers")) {
+    OnlyKeys(v, {"fingers", "seconds"}, "drag");
+    const json& fingers = v["fingers"];
+    if (!fingers.is_array() || fingers.empty() || fingers.size() > 10)
+      throw StepError{"\"drag\": \"fingers\" must be a list of 1 to 10 fingers"};
+    for (size_t i = 0; i < fingers.size(); ++i) drag.fingers.push_back(DragFinger(fingers[i], static_cast<int>(i)));
+    for (size_t i = 0; i < drag.fingers.size(); ++i)
+      for (size_t k = i + 1; k < drag.fingers.size(); ++k)
+        if (drag.fingers[i].id == drag.fingers[k].id) throw StepError{"\"drag\": two fingers have one id"};
+  } else {
+    OnlyKeys(v, {"id", "from", "to", "seconds"}, "drag");
+    json finger = v;
+    finger.erase("seconds");
+    drag.fingers.push_back(DragFinger(finger, 0));
+  }
+  return drag;
+}
+
 engine::KeyCode Key(const json& j) {
   if (!j.is_string()) throw StepError{"\"key\": the key name must be a string"};
   engine::KeyCode k = engine::KeyFromName(j.get<std::string>());
@@ -142,6 +188,20 @@ ScriptStep ParseStep(const json& s) {
       step.action.name = Text(Need(v, "name", "action"), "\"action\": \"name\"");
       if (v.contains("component")) step.action.component = Text(v["component"], "\"action\": \"component\"");
       if (v.contains("arg")) step.action.arg = Arg(v["arg"]);
+    } else if (key == "tap") {
+      step.kind = ScriptStep::Kind::Tap;
+      if (v.is_string()) {
+        step.tap.object = Text(v, "\"tap\"");
+      } else if (v.is_object()) {
+        OnlyKeys(v, {"object", "id"}, "tap");
+        step.tap.object = Text(Need(v, "object", "tap"), "\"tap\": \"object\"");
+        if (v.contains("id")) step.tap.finger = FingerId(v["id"], "\"tap\": \"id\"");
+      } else {
+        throw StepError{"\"tap\" must be an object's name or path, or {\"object\", \"id\"}"};
+      }
+    } else if (key == "drag") {
+      step.kind = ScriptStep::Kind::Drag;
+      step.drag = Drag(v);
     } else if (key == "log") {
       step.kind = ScriptStep::Kind::Log;
       if (!v.is_string()) throw StepError{"\"log\" must be a string"};
@@ -151,7 +211,8 @@ ScriptStep ParseStep(const json& s) {
     }
   }
   if (kinds != 1)
-    throw StepError{"a step has \"at\" and exactly one of touch, pointer, move, wheel, key, press, action, log"};
+    throw StepError{
+        "a step has \"at\" and exactly one of touch, pointer, move, wheel, key, press, action, log, tap, drag"};
   return step;
 }
 

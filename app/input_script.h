@@ -11,7 +11,11 @@
 //     {"at": 1.5, "press": "Canvas/Pause/Resume"},
 //     {"at": 2.0, "action": {"object": "Tools", "name": "SetPlayerPref"}},
 //     {"at": 2.0, "action": {"object": "Level", "component": "Loader", "name": "LoadLevel", "arg": 3}},
-//     {"at": 3.0, "log": "checkpoint"}
+//     {"at": 3.0, "log": "checkpoint"},
+//     {"at": 4.0, "tap": "Teacups/Teacup"},
+//     {"at": 5.0, "drag": {"from": [300, 900], "to": [800, 900], "seconds": 0.5}},
+//     {"at": 6.0, "drag": {"fingers": [{"from": [400, 900], "to": [500, 900]},
+//                                      {"from": [700, 900], "to": [600, 900]}], "seconds": 0.5}}
 //   ]}
 // A plain list of steps is accepted too. Times are seconds of unscaled game
 // time; steps run, in file order among equal times, at the start of the first
@@ -36,12 +40,32 @@ struct ScriptAction {
   engine::ActionArg arg;
 };
 
+// A finger laid on an object where the main camera shows it, and lifted a
+// frame later.
+struct ScriptTap {
+  std::string object;  // name or path; the first active match none of whose colliders is off
+  int finger = 0;
+};
+
+// Fingers moved in straight lines over a time: one for an orbit, two for a
+// pinch and pan.
+struct ScriptDrag {
+  struct Finger {
+    int id = 0;
+    engine::Vec2 from, to;
+  };
+  std::vector<Finger> fingers;
+  double seconds = 0;
+};
+
 struct ScriptStep {
   double at = 0;
-  enum class Kind { Input, KeyTap, Press, Action, Log } kind = Kind::Input;
+  enum class Kind { Input, KeyTap, Press, Action, Log, Tap, Drag } kind = Kind::Input;
   engine::InputEvent input;
   std::string text;  // Press: object path; Log: the line
   ScriptAction action;
+  ScriptTap tap;
+  ScriptDrag drag;
 };
 
 struct InputScript {

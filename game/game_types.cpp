@@ -9,6 +9,8 @@ void RegisterEffectsTypes();
 void RegisterAnalyticsTypes();
 void RegisterHiddenTypes();
 void RegisterShellTypes();
+void RegisterCameraTypes();
+void RegisterGuideTypes();
 
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
@@ -17,6 +19,8 @@ void RegisterGameTypes() {
   RegisterAnalyticsTypes();
   RegisterHiddenTypes();
   RegisterShellTypes();
+  RegisterCameraTypes();
+  RegisterGuideTypes();
 }
 
 }  // namespace game

@@ -92,11 +92,15 @@ void InputState::BeginFrame(float dt) {
     }
   }
   queued_.insert(queued_.begin(), carried.begin(), carried.end());
+  touchDelta_ = touches_.empty() ? Vec2{} : touches_.front().deltaPosition;
 }
 
 float InputState::GetAxis(std::string_view name) const {
-  if (name == "Mouse X") return pointerDelta_.x * axisScale;
-  if (name == "Mouse Y") return pointerDelta_.y * axisScale;
+  // A source that moves the pointer with the finger (the mouse in the
+  // window) is counted once, not twice.
+  const Vec2 moved = pointerDelta_.x != 0 || pointerDelta_.y != 0 ? pointerDelta_ : touchDelta_;
+  if (name == "Mouse X") return moved.x * axisScale;
+  if (name == "Mouse Y") return moved.y * axisScale;
   if (name == "Mouse ScrollWheel") return wheel_ * 0.1f;
   return 0;
 }

@@ -66,10 +66,15 @@ class InputState {
   Vec3 mousePosition() const { return {pointer_.x, pointer_.y, 0}; }
   Vec2 mouseScrollDelta() const { return {0, wheel_}; }
 
-  // "Mouse X", "Mouse Y" (pointer movement this frame times the axis scale)
-  // and "Mouse ScrollWheel"; 0 for any other name.
+  // "Mouse X", "Mouse Y" (pointer movement this frame times the axis scale;
+  // on a touch screen the first touch moves the pointer) and "Mouse
+  // ScrollWheel" (a tenth per wheel step); 0 for any other name.
   float GetAxis(std::string_view name) const;
-  float axisScale = 0.1f;  // pixels to axis units, as the orbit camera is tuned
+  // Axis units per pixel of pointer movement. At 0.055 a one-finger drag
+  // across a 1080-pixel-wide screen turns the level camera (at its
+  // designer defaults, 60 frames a second) about half a turn once its
+  // inertia has run out.
+  float axisScale = 0.055f;
 
   bool GetKey(KeyCode key) const { return keys_[Index(key)]; }
   bool GetKeyDown(KeyCode key) const { return keysDown_[Index(key)]; }
@@ -81,6 +86,7 @@ class InputState {
   std::vector<InputEvent> queued_;
   std::vector<Touch> touches_;
   Vec2 pointer_, pointerDelta_;
+  Vec2 touchDelta_;  // the first touch's movement this frame
   bool pointerKnown_ = false;
   float wheel_ = 0;
   bool held_[3] = {}, pressed_[3] = {}, released_[3] = {};

@@ -506,6 +506,38 @@ GameObject* World::Find(std::string_view path) const {
   return nullptr;
 }
 
+std::vector<GameObject*> World::FindAll(std::string_view path) const {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  std::vector<GameObject*> out;
+  if (path.find('/') == std::string_view::npos) {
+    auto search = [&](auto& self, GameObject& o) -> void {
+      if (!o.activeInHierarchy_) return;
+      if (o.name_ == path) out.push_back(&o);
+      for (Transform* c : o.transform_.children_) self(self, c->gameObject());
+    };
+    for (GameObject* root : roots_) search(search, *root);
+    return out;
+  }
+  // A path from a root: each piece names children of the matches so far.
+  std::vector<std::string_view> pieces;
+  for (size_t start = 0; start <= path.size();) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    pieces.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  for (GameObject* root : roots_)
+    if (root->activeInHierarchy_ && root->name_ == pieces.front()) out.push_back(root);
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    std::vector<GameObject*> next;
+    for (GameObject* o : out)
+      for (Transform* c : o->transform_.children_)
+        if (c->gameObject().activeInHierarchy_ && c->gameObject().name_ == pieces[i]) next.push_back(&c->gameObject());
+    out.swap(next);
+  }
+  return out;
+}
+
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   auto search = [&](auto& self, GameObject& o) -> void {

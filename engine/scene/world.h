@@ -62,6 +62,9 @@ class World {
   void DontDestroyOnLoad(GameObject& object);
 
   GameObject* Find(std::string_view nameOrPath) const;
+  // Every active object Find could return for the name or path, in
+  // hierarchy order (siblings of one name all match).
+  std::vector<GameObject*> FindAll(std::string_view nameOrPath) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
   template <class T>

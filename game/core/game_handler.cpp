@@ -8,6 +8,9 @@
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "game/assist/guide.h"
+#include "game/camera/camera_motion_controls.h"
+#include "game/camera/touch_handler.h"
 #include "game/hidden/level_handler.h"
 
 namespace game {
@@ -74,8 +77,7 @@ void GameHandler::StateManager() {
 void GameHandler::DispatchHidden() {
   if (gameState == GameState::LevelLoading) {
     level_Handler = engine::FindObjectOfType<Level_Handler>();
-    // The camera controller lives on the main camera once it is in the game.
-    if (engine::Camera* cam = engine::Camera::main()) cameraControls = &cam->gameObject();
+    if (engine::Camera* cam = engine::Camera::main()) cameraControls = cam->GetComponent<CameraMotionControls>();
     gameState = GameState::InitLevel;
     StateManager();
     return;

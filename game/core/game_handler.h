@@ -19,7 +19,10 @@ class Light;
 
 namespace game {
 
+class CameraMotionControls;
+class Guide;
 class Level_Handler;
+class TouchHandler;
 
 class GameHandler : public engine::Component {
  public:
@@ -50,15 +53,14 @@ class GameHandler : public engine::Component {
 
   LevelType levelType = LevelType::GenericLevel;
   engine::Ref<Level_Handler> level_Handler;  // found when a hidden-object or bomb level loads
-  // The tap selection, the match controller, the tutorial guide, the
-  // camera controller, the player inputs, the revive offer and the hint
+  engine::Ref<TouchHandler> touchHandler;  // added by the level camera when it starts
+  // The match controller, the player inputs, the revive offer and the hint
   // offer are not in the game yet: until they are, these name their
   // objects, and the calls to them are logged and do nothing.
-  engine::ObjectRef touchHandler;
   engine::ObjectRef MatchObjectsHandler;
-  engine::ObjectRef userGuide;
+  engine::Ref<Guide> userGuide;
   engine::ObjectRef iconsPrefab;  // one HUD icon (an Image), cloned beside itself
-  engine::ObjectRef cameraControls;
+  engine::Ref<CameraMotionControls> cameraControls;  // found on the main camera when the level loads
   engine::ObjectRef playerInputs;  // no operation reads it
   engine::ObjectRef reviveManager;
   engine::ObjectRef hintsManager;

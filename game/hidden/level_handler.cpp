@@ -16,6 +16,8 @@
 #include "game/analytics/analytics_manager.h"
 #include "game/analytics/ga_event.h"
 #include "game/analytics/init_firebase.h"
+#include "game/assist/guide.h"
+#include "game/camera/camera_motion_controls.h"
 #include "game/core/canvas_manager.h"
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
@@ -81,7 +83,7 @@ std::string Level_Handler::SpriteName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void Level_Handler::InitLevelhandler(engine::ObjectRef guide, engine::ObjectRef revive) {
+void Level_Handler::InitLevelhandler(engine::Ref<Guide> guide, engine::ObjectRef revive) {
   if (!timer) {
     CanvasManager* cm = Screens();
     if (cm && cm->TimerObj) timer = cm->TimerObj->GetComponent<Timer>();
@@ -107,7 +109,10 @@ void Level_Handler::VariantInitialization() {
 }
 
 void Level_Handler::GetFindableObjectsInList() {
-  CameraControl(false);  // the level camera is framed here once the camera controller is in the game
+  if (GameHandler* gh = gameHandler_ ? gameHandler_.get() : GameHandler::instance.get(); gh && gh->cameraControls)
+    gh->cameraControls->InitCameraControls();
+  else
+    engine::Debug::Log("CameraMotionControls is Null");
   if (!findableObjects) return;
   const int variants = static_cast<int>(multipleObjectsParent.size());
   engine::GameObject* parent = levelVariant < variants ? multipleObjectsParent[levelVariant].get() : nullptr;
@@ -214,8 +219,8 @@ void Level_Handler::StartLevel() {
     // Without a guide in the scene there is nothing to wait for: play against the clock.
     if (timer) timer->isInitialized = true;
   } else {
-    userGuide->SetActive(true);
-    engine::Debug::Log("Guide is not in the game yet");
+    userGuide->gameObject().SetActive(true);
+    userGuide->InitGuide(this);
   }
 }
 
@@ -319,7 +324,9 @@ void Level_Handler::ShowHint() {
   GameHandler::gameState = GameState::GameStart;
   Objects_Hidden* first = objs_Hidden.front().get();
   if (first->gameObject().activeInHierarchy()) first->StartCoroutine(first->ChangeHintPointerPos());
-  // The hint offer's flag and the camera's hint zoom-out come with those features.
+  // The hint offer's flag comes with the hint offer.
+  GameHandler* gh = gameHandler_ ? gameHandler_.get() : GameHandler::instance.get();
+  if (gh && gh->cameraControls) gh->cameraControls->ShowHint_ZoomOut();
 }
 
 void Level_Handler::DisableHintPopup() {
@@ -327,11 +334,9 @@ void Level_Handler::DisableHintPopup() {
 }
 
 void Level_Handler::CameraControl(bool canControl) {
-  // The camera controller is not in the game yet: its object stands in for
-  // it, and switching its control does nothing until it is.
-  (void)canControl;
   GameHandler* gh = gameHandler_ ? gameHandler_.get() : GameHandler::instance.get();
-  if (!gh || !gh->cameraControls) engine::Debug::Log("CameraMotionControls is Null");
+  if (gh && gh->cameraControls) gh->cameraControls->canControl = canControl;
+  else engine::Debug::Log("CameraMotionControls is Null");
 }
 
 void Level_Handler::LogLevelStartedEvent(int level) {

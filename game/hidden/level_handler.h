@@ -21,6 +21,7 @@ class Image;
 namespace game {
 
 class GameHandler;
+class Guide;
 class Objects_Hidden;
 class Timer;
 
@@ -30,7 +31,7 @@ class Level_Handler : public engine::Component {
   static void Reflect(engine::Reflector<Level_Handler>& r);
 
   // Entry actions, called by the state machine.
-  void InitLevelhandler(engine::ObjectRef guide, engine::ObjectRef revive);
+  void InitLevelhandler(engine::Ref<Guide> guide, engine::ObjectRef revive);
   void InitLevel();
   void LevelObjective();
   void StartLevel();
@@ -82,9 +83,8 @@ class Level_Handler : public engine::Component {
   engine::Color trans_Color{1, 1, 1, 0.5f};
   float levelTime = 60;
   int randomNum = 0;
-  // The tutorial guide and the revive offer are not in the game yet: these
-  // name their objects.
-  engine::ObjectRef userGuide;
+  engine::Ref<Guide> userGuide;
+  // The revive offer is not in the game yet: this names its object.
   engine::ObjectRef reviveManager;
   bool test = false;
   int testLevelVariant = 0;

@@ -82,16 +82,60 @@ TEST_F(Knickknack, PlaysFromTheSplashIntoTheFirstLevelUntilTimeRunsOut) {
   Outcome run = Exec("--headless --content '" + content + "' --data-dir '" + (dir_ / "data").string() +
                      "' --script '" + content + "/scripts/first-level.json'");
   ASSERT_EQ(run.status, 0) << run.err;
-  // Consent, the menu's play button, the loading screen, the level, and at
-  // the end of its countdown the revive state (whose offer comes later).
+  // Consent, the menu's play button, the loading screen, the level with its
+  // tutorial hand, and at the end of its countdown the revive state (whose
+  // offer comes later).
   EXPECT_EQ(run.out,
             "Script: accepting the consent prompt\n"
             "Script: pressing Play in the main menu\n"
+            "Script: orbiting the camera during the tutorial does nothing\n"
+            "Script: tapping the object the hand shows\n"
+            "FoundObject\n"
+            "Script: orbiting, pinching and panning the camera\n"
             "ReviveManager is Null\n"
             "Script: the first level's countdown has run out\n");
-  Outcome consent = Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get ConsentPopUp");
-  EXPECT_EQ(consent.out, "1\n");
+  EXPECT_EQ(Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get ConsentPopUp").out, "1\n");
+  EXPECT_EQ(Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get Tutorial").out, "1\n");
 }
+
+struct ScriptedWin {
+  const char* script;
+  const char* expected;  // the whole output
+};
+
+class KnickknackWins : public Knickknack, public testing::WithParamInterface<ScriptedWin> {};
+
+// Taps by name find the level's objects and win it; tapping at random costs
+// time and blocks finds until the red flash has faded, after which the
+// remaining objects are found (had the tap during the flash found its
+// teacup, the last tap would find none left and log an error).
+TEST_P(KnickknackWins, TappingTheTeacupsByNameWinsTheFirstLevel) {
+  std::string content = KNK_CONTENT_DIR;
+  const std::string data = (dir_ / "data").string();
+  Outcome run = Exec("--headless --content '" + content + "' --data-dir '" + data + "' --script '" + content +
+                     "/scripts/" + GetParam().script + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, GetParam().expected);
+  EXPECT_EQ(Exec("prefs --data-dir '" + data + "' get LevelCompleted").out, "1\n");
+  EXPECT_EQ(Exec("prefs --data-dir '" + data + "' get PlayerCash").out, "10\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, KnickknackWins,
+    testing::Values(ScriptedWin{"win-first-level.json",
+                                "Script: tapping the five teacups\n"
+                                "FoundObject\n"
+                                "Script: the win panel is up\n"},
+                    ScriptedWin{"rapid-taps.json",
+                                "FoundObject\n"
+                                "Script: four taps on the floor within a second\n"
+                                "Red flash from (0.90, 0.05, 0.05, 0.00)\n"
+                                "Rapid taps: 5 seconds off the clock, finds cool down until the red fades\n"
+                                "Script: a teacup tapped during the red flash is not found\n"
+                                "Script: the flash has faded: the four teacups left\n"
+                                "Adsmanager is Null\n"
+                                "Script: won\n"}),
+    [](const testing::TestParamInfo<ScriptedWin>& i) { return i.index == 0 ? "Unhurried" : "AfterARapidTapPenalty"; });
 
 TEST_F(Knickknack, RunsTheDemoScenesOutsideTheBuildWithoutErrors) {
   for (const char* scene : {"scenes/Pointers.json", "scenes/Showcase.json"}) {

@@ -41,6 +41,29 @@ TEST(InputScript, ParsesEveryKindOfStepInTimeOrder) {
   EXPECT_DOUBLE_EQ(script->lastTime(), 2.0);
 }
 
+TEST(InputScript, ReadsTapsByNameAndDragsOfOneOrMoreFingers) {
+  std::string error;
+  auto script = ParseInputScript(R"([
+    {"at": 1, "tap": "Teacups/Teacup"},
+    {"at": 2, "tap": {"object": "Duck", "id": 3}},
+    {"at": 3, "drag": {"from": [10, 20], "to": [30, 40], "seconds": 0.5}},
+    {"at": 4, "drag": {"fingers": [{"from": [0, 0], "to": [1, 1]}, {"id": 5, "from": [2, 2], "to": [3, 3]}], "seconds": 2}}
+  ])",
+                                 error);
+  ASSERT_TRUE(script) << error;
+  const auto& s = script->steps;
+  EXPECT_EQ(s[0].kind, ScriptStep::Kind::Tap);
+  EXPECT_EQ(s[0].tap.object, "Teacups/Teacup");
+  EXPECT_EQ(s[0].tap.finger, 0);
+  EXPECT_EQ(s[1].tap.finger, 3);
+  ASSERT_EQ(s[2].drag.fingers.size(), 1u);
+  EXPECT_EQ(s[2].drag.fingers[0].to, (engine::Vec2{30, 40}));
+  EXPECT_DOUBLE_EQ(s[2].drag.seconds, 0.5);
+  ASSERT_EQ(s[3].drag.fingers.size(), 2u);
+  EXPECT_EQ(s[3].drag.fingers[0].id, 0);
+  EXPECT_EQ(s[3].drag.fingers[1].id, 5);
+}
+
 TEST(InputScript, AcceptsAPlainListAndTypedArguments) {
   std::string error;
   auto script = ParseInputScript(R"([
@@ -80,7 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"at": "soon", "log": "x"}])", "step 1: \"at\" must be a number"},
         BadScript{R"([{"at": 0, "log": "a"}, {"at": 1}])", "step 2: a step has \"at\" and exactly one of"},
         BadScript{R"([{"at": 0, "log": "a", "wheel": 1}])", "step 1: a step has \"at\" and exactly one of"},
-        BadScript{R"([{"at": 0, "tap": {}}])", "step 1: unknown field \"tap\""},
+        BadScript{R"([{"at": 0, "glide": {}}])", "step 1: unknown field \"glide\""},
+        BadScript{R"([{"at": 0, "tap": {}}])", "step 1: \"tap\" needs \"object\""},
+        BadScript{R"([{"at": 0, "tap": {"object": "Cup", "id": 40}}])", "\"tap\": \"id\" must be 0 to 31"},
+        BadScript{R"([{"at": 0, "drag": {"from": [1, 2], "to": [3, 4]}}])", "\"drag\" needs \"seconds\""},
+        BadScript{R"([{"at": 0, "drag": {"from": [1], "to": [3, 4], "seconds": 1}}])", "\"drag\": \"from\" must be [x, y]"},
+        BadScript{R"([{"at": 0, "drag": {"fingers": [], "seconds": 1}}])", "list of 1 to 10 fingers"},
+        BadScript{R"([{"at": 0, "drag": {"fingers": [{"from": [0, 0], "to": [1, 1]}, {"id": 0, "from": [0, 0], "to": [1, 1]}], "seconds": 1}}])",
+                  "two fingers have one id"},
         BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "hover", "x": 1, "y": 1}}])", "step 1: \"touch\": \"phase\""},
         BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "began", "x": 1}}])", "\"touch\" needs \"y\""},
         BadScript{R"([{"at": 0, "touch": {"id": 0.5, "phase": "began", "x": 1, "y": 1}}])", "\"id\" must be an integer"},

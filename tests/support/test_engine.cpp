@@ -18,6 +18,9 @@ TestEngine::TestEngine(TestEngineOptions options) : dt_(options.dt) {
   config.contentDir = options.contentDir;
   config.dataDir = options.dataDir;
   config.seed = options.seed;
+  config.platform.screenWidth = options.screenWidth;
+  config.platform.screenHeight = options.screenHeight;
+  config.platform.safeAreaWidth = static_cast<float>(options.screenWidth);
   engine_ = std::make_unique<engine::Engine>(std::move(config));
 }
 

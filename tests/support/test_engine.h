@@ -19,6 +19,7 @@ struct TestEngineOptions {
   std::string dataDir;  // empty: preferences in memory
   float dt = 1.0f / 60.0f;
   uint32_t seed = 1;
+  int screenWidth = 1080, screenHeight = 1920;
 };
 
 // Options for an engine on the fixture content folder tests/fixtures/<folder>.

@@ -118,6 +118,7 @@ TEST(Input, KeysAreDownHeldThenUp) {
 
 TEST(Input, MouseAxesFollowThePointersMovementThisFrame) {
   engine::InputState in;
+  in.axisScale = 0.1f;
   Frame(in, {PointerTo(100, 100)});
   Frame(in, {PointerTo(130, 100), PointerTo(150, 90)});
   EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 5.0f);  // 50 pixels at 0.1 a pixel
@@ -141,6 +142,21 @@ TEST(Input, MouseAxesFollowThePointersMovementThisFrame) {
   EXPECT_FALSE(in.GetMouseButton(0));
   EXPECT_TRUE(in.GetMouseButtonUp(0));
   EXPECT_FALSE(in.GetMouseButton(7));
+}
+
+// On a touch screen the first finger moves the pointer axes; a source that
+// moves the pointer along with the finger is not counted twice.
+TEST(Input, TheFirstTouchMovesThePointerAxesOnce) {
+  engine::InputState in;
+  in.axisScale = 0.1f;
+  Frame(in, {TouchAt(3, TouchPhase::Began, 100, 100), TouchAt(4, TouchPhase::Began, 500, 500)});
+  EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 0.0f);  // a finger that lands has not moved
+  Frame(in, {TouchAt(3, TouchPhase::Moved, 120, 90), TouchAt(4, TouchPhase::Moved, 900, 900)});
+  EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 2.0f);
+  EXPECT_FLOAT_EQ(in.GetAxis("Mouse Y"), -1.0f);
+  Frame(in, {PointerTo(120, 90)});
+  Frame(in, {TouchAt(3, TouchPhase::Moved, 140, 90), PointerTo(140, 90)});
+  EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 2.0f);
 }
 
 // Through the frame: events queued before a Step are what Update sees.

@@ -6,38 +6,14 @@
 #include "engine/audio/audio_source.h"
 #include "game/shell/audio_manager.h"
 #include "game/shell/shell_types.h"
-#include "tests/game/core/spine/spine_scene.h"
+#include "tests/game/core/spine/shipped_level1.h"
 
 namespace {
 
 using game::GameHandler;
 using game::GameState;
 using Level1 = spine_test::SpineTest;
-
-struct Shipped {
-  Shipped() : engine(Options()) {
-    game::RegisterShellTypes();  // the scene's sound player
-    // Splash, menu, then the level: level 1 is build index 2.
-    engine.engine().scenes().SetBuildList({"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json"});
-    EXPECT_TRUE(engine.engine().scenes().LoadSceneNow(2));
-    handler = engine.world().FindObjectOfType<game::Level_Handler>();
-    screens = engine.world().FindObjectOfType<game::CanvasManager>();
-  }
-  static knk_test::TestEngineOptions Options() {
-    knk_test::TestEngineOptions o;
-    o.contentDir = KNK_CONTENT_DIR;
-    return o;
-  }
-  std::vector<std::string> Problems() const {
-    std::vector<std::string> out;
-    for (const auto& l : engine.log().lines())
-      if (l.level != engine::LogLevel::Info) out.push_back(l.text);
-    return out;
-  }
-  mutable knk_test::TestEngine engine;
-  game::Level_Handler* handler = nullptr;
-  game::CanvasManager* screens = nullptr;
-};
+using spine_test::Shipped;
 
 TEST_F(Level1, LoadsWithoutErrorsAndPlaysToTheReviveOfferWhenTheTimeRunsOut) {
   Shipped s;

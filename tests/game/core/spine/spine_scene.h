@@ -64,7 +64,7 @@ inline std::string LevelScene(const LevelShape& s) {
     {"id": 2, "name": "Lamp", "components": [{"type": "Light", "fields": {"type": 2}}]},
     {"id": 3, "name": "Sun", "position": [1, 2, 3], "components": [{"type": "Light", "id": 4, "fields": {"type": 1}}]},
     {"id": 5, "name": "Second Sun", "components": [{"type": "Light", "fields": {"type": 1}}]},
-    {"id": 6, "name": "Guide", "active": false},
+    {"id": 6, "name": "Guide", "active": false, "components": [{"type": "Guide"}]},
     {"id": 10, "name": "Level", "components": [
       {"type": "GameHandler", "fields": {"levelType": )" + std::to_string(s.levelType) +
          R"(, "iconsPrefab": 61, "userGuide": )" + (s.withGuide ? "6" : "null") + R"(}},

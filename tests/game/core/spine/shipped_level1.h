@@ -1,0 +1,42 @@
+// The first level as shipped, loaded straight into the level scene (build
+// index 2) with the content folder's own data.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/shell/shell_types.h"
+#include "tests/game/core/spine/spine_scene.h"
+
+namespace spine_test {
+
+struct Shipped {
+  using Prefs = std::vector<std::pair<std::string, int>>;
+  // A returning player by default: one who has done the tutorial.
+  explicit Shipped(const Prefs& prefs = {{"Tutorial", 1}}) : engine(Options()) {
+    game::RegisterShellTypes();  // the scene's sound player
+    for (const auto& [key, value] : prefs) engine.engine().prefs().SetInt(key, value);
+    // Splash, menu, then the level: level 1 is build index 2.
+    engine.engine().scenes().SetBuildList({"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json"});
+    EXPECT_TRUE(engine.engine().scenes().LoadSceneNow(2));
+    handler = engine.world().FindObjectOfType<game::Level_Handler>();
+    screens = engine.world().FindObjectOfType<game::CanvasManager>();
+  }
+  static knk_test::TestEngineOptions Options() {
+    knk_test::TestEngineOptions o;
+    o.contentDir = KNK_CONTENT_DIR;
+    return o;
+  }
+  std::vector<std::string> Problems() const {
+    std::vector<std::string> out;
+    for (const auto& l : engine.log().lines())
+      if (l.level != engine::LogLevel::Info) out.push_back(l.text);
+    return out;
+  }
+  mutable knk_test::TestEngine engine;
+  game::Level_Handler* handler = nullptr;
+  game::CanvasManager* screens = nullptr;
+};
+
+}  // namespace spine_test
