@@ -66,6 +66,9 @@ inline constexpr Vec2 kCanvasReference{1080, 1920};
 float CanvasScale(float screenWidth, float screenHeight);
 // The screen as a frame: the engine's screen size, in canvas units.
 UiFrame ScreenFrame();
+// A screen point (pixels, as input and cameras give them) in a root canvas's
+// units, for placing an element there by its anchored position.
+Vec2 ScreenToCanvas(Vec2 screenPoint);
 // The frame of any object below a canvas (the screen for a root canvas).
 UiFrame FrameOf(const GameObject& object);
 // The frame of `object` given its parent's (what FrameOf computes one level at a time).

@@ -40,6 +40,11 @@ UiFrame ScreenFrame() {
   return f;
 }
 
+Vec2 ScreenToCanvas(Vec2 p) {
+  const float k = ScreenFrame().scale.x;
+  return {p.x / k, p.y / k};
+}
+
 float CanvasScale(float screenWidth, float screenHeight) {
   const float k = std::sqrt(screenWidth / kCanvasReference.x * (screenHeight / kCanvasReference.y));
   return std::isfinite(k) && k > 0 ? k : 1.0f;
