@@ -111,10 +111,6 @@ int main(int argc, char** argv) {
   }
   if (headless) return capture.wanted() ? app::RunCapture(options, capture) : app::RunHeadless(options);
 
-  if (options.script) {
-    std::fprintf(stderr, "knickknack: --script replays without a window: add --headless\n");
-    return 2;
-  }
   app::WindowOptions window;
   window.capture = capture;
   if (cli.count("--dt")) window.fixedDt = options.dt;

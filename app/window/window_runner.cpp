@@ -4,7 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
+#include "app/input_script.h"
+#include "app/script_player.h"
 #include "app/window/sdl_input.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
@@ -54,6 +58,19 @@ std::filesystem::path ScreenshotFile(const std::filesystem::path& dataDir) {
 }  // namespace
 
 int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
+  std::optional<ScriptPlayer> player;
+  if (game.script) {
+    std::ifstream in(*game.script, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error = "cannot be opened";
+    std::optional<InputScript> script = in ? ParseInputScript(text.str(), error) : std::nullopt;
+    if (!script) {
+      std::fprintf(stderr, "knickknack: %s: %s\n", game.script->string().c_str(), error.c_str());
+      return 2;
+    }
+    player.emplace(std::move(*script));
+  }
   gl::SurfaceOptions so;
   so.width = window.width;
   so.height = window.height;
@@ -138,6 +155,7 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
         double dt = fixed ? *fixed : std::clamp(std::chrono::duration<double>(start - last).count(), 1e-4, 0.1);
         last = start;
         const bool capture = schedule.Due(now, dt);
+        if (player) player->BeforeFrame(engine, now);
         engine.Step(static_cast<float>(dt));
         renderer->SetFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (capture && !schedule.Save(*renderer, now, dt)) running = false;
