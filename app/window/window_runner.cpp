@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/input_script.h"
 #include "app/script_player.h"
@@ -48,8 +49,10 @@ std::filesystem::path ScreenshotFile(const std::filesystem::path& dataDir) {
   localtime_r(&t, &tm);
   std::strftime(name, sizeof name, "knickknack-%Y%m%d-%H%M%S", &tm);
   std::filesystem::path dir = dataDir / "screenshots";
-  for (int n = 0;; ++n) {
-    std::filesystem::path file = dir / (std::string(name) + (n ? "-" + std::to_string(n) : "") + ".png");
+  for (int n = 1;; ++n) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%03d.png", n);
+    std::filesystem::path file = dir / (std::string(name) + suffix);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return file;
   }
@@ -115,6 +118,11 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
       const std::optional<double> fixed = window.capture.wanted() ? std::optional<double>(game.dt) : window.fixedDt;
       CaptureSchedule schedule(window.capture);
       using Clock = std::chrono::steady_clock;
+      // At most one frame per display refresh, even where the swap does not
+      // wait for it (a virtual display): no frames nobody sees, no busy CPU.
+      SDL_DisplayMode mode{};
+      const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+      const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refresh));
       Clock::time_point last = Clock::now();
       double now = 0;  // unscaled game time at the start of the frame
       bool running = true, visible = true, screenshot = false;
@@ -169,6 +177,7 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
           else engine::Debug::LogError("Screenshot: " + file.string() + " cannot be written: " + error);
         }
         surface->Swap();
+        std::this_thread::sleep_until(start + framePeriod);
         now += dt;
         if (game.seconds && now >= *game.seconds - 1e-9) running = false;
       }
