@@ -21,8 +21,6 @@ namespace {
 // A sound that ends in the model this close to its clip's end is left to
 // finish on its own: the speakers run a buffer behind the frame.
 constexpr double kRunOutSeconds = 0.1;
-// A sound stopped early fades out this fast instead of clicking.
-constexpr int kStopFadeMs = 10;
 
 bool g_mixerOpen = false;  // SDL_mixer is one per process
 
@@ -142,9 +140,8 @@ bool MixerOutput::HeldByPause(uint64_t id, const Playing& p) const {
 void MixerOutput::Stop(const Playing& p) {
   if (p.channel < 0) return;
   const bool endsAnyway = !p.loop && !p.paused && p.clip && p.clip->length - p.lastTime <= kRunOutSeconds;
-  if (endsAnyway) return;
-  if (p.paused) Mix_HaltChannel(p.channel);
-  else Mix_FadeOutChannel(p.channel, kStopFadeMs);
+  // At once: the mixer's fades run on the wall clock, not on the sound's time.
+  if (!endsAnyway) Mix_HaltChannel(p.channel);
 }
 
 void MixerOutput::Follow(const AudioSystem& audio) {
