@@ -1,6 +1,6 @@
-// Sound sources and the listener. Headless, a source keeps only the state of
-// what it plays: which clip, how far in, how loud; the audio system lists
-// the voices playing now, and the sound backend will play exactly those.
+// Sound sources and the listener. A source keeps the state of what it plays:
+// which clip, how far in, how loud; the audio system lists the voices playing
+// now, and the engine's sound output (audio_output.h) plays exactly those.
 //
 // A clip plays for its length in the engine's frame time, unscaled: a paused
 // game (timeScale 0) still finishes its click sounds, as a speaker would.
