@@ -149,13 +149,20 @@ void MixerOutput::Follow(const AudioSystem& audio) {
   for (auto& [id, p] : playing_)
     if (p.channel >= 0 && !Mix_Playing(p.channel)) p.channel = -1;
 
-  const std::optional<Vec3> ear = audio.listenerPosition();
+  // Where the listener is, looked up (a walk of the scene) only when a sound
+  // is played at a point.
+  std::optional<Vec3> ear;
+  bool earKnown = false;
   std::unordered_set<uint64_t> now;
   for (const Voice& voice : audio.voices()) {
     if (!voice.clip) continue;
     now.insert(voice.id);
     float volume = voice.outputVolume;
-    if (voice.atPoint && ear) volume *= DistanceGain(Vec3::Distance(*ear, voice.position));
+    if (voice.atPoint) {
+      if (!earKnown) ear = audio.listenerPosition();
+      earKnown = true;
+      if (ear) volume *= DistanceGain(Vec3::Distance(*ear, voice.position));
+    }
     const int mixVolume = MixerVolume(volume);
 
     auto it = playing_.find(voice.id);
