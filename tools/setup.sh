@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libbullet-dev
+  libsdl2-dev libsdl2-mixer-dev
+  python3
 )
 
 missing=()

@@ -2,11 +2,14 @@
 // command, run as a player or designer would run them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -166,6 +169,34 @@ TEST_F(Knickknack, ReportsAScenesThatCannotStart) {
   Outcome missing = Exec(Headless("--scene 5 --seconds 1"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.out.find("the build has 2 scenes"), std::string::npos) << missing.out;
+}
+
+// With a sound driver the first level's music comes out (the disk driver
+// writes it to the data folder); a driver that cannot open leaves the game
+// silent with one line, and it plays on as it would without sound.
+TEST_F(Knickknack, PlaysSoundOnTheDriverItIsGiven) {
+  auto level = [&](const std::string& data) {
+    return "--headless --content '" + std::string(KNK_CONTENT_DIR) + "' --data-dir '" + (dir_ / data).string() +
+           "' --scene 2 --seconds 0.3 ";
+  };
+  Outcome silent = Exec(level("silent"));
+  ASSERT_EQ(silent.status, 0) << silent.err;
+  EXPECT_FALSE(fs::exists(dir_ / "silent" / "audio-out.raw"));
+
+  Outcome disk = Exec(level("disk") + "--audio disk");
+  ASSERT_EQ(disk.status, 0) << disk.err;
+  EXPECT_EQ(disk.out, silent.out);
+  std::ifstream raw(dir_ / "disk" / "audio-out.raw", std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+  EXPECT_GT(bytes.size(), 44100u * 4 / 10) << "about a third of a second of 44.1 kHz stereo";
+  EXPECT_NE(std::count(bytes.begin(), bytes.end(), '\0'), static_cast<std::ptrdiff_t>(bytes.size())) << "music";
+
+  Outcome none = Exec(level("none") + "--audio no-such-driver");
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out,
+            "Audio: the \"no-such-driver\" sound driver cannot be opened (Audio target 'no-such-driver' not "
+            "available); the game plays silent\n" +
+                silent.out);
 }
 
 TEST_F(Knickknack, PrefsCommandReadsAndWritesTheStore) {
