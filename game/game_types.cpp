@@ -9,6 +9,8 @@ void RegisterEffectsTypes();
 void RegisterAnalyticsTypes();
 void RegisterHiddenTypes();
 void RegisterShellTypes();
+void RegisterAdsTypes();
+void RegisterAssistTypes();
 
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
@@ -17,6 +19,8 @@ void RegisterGameTypes() {
   RegisterAnalyticsTypes();
   RegisterHiddenTypes();
   RegisterShellTypes();
+  RegisterAdsTypes();
+  RegisterAssistTypes();
 }
 
 }  // namespace game

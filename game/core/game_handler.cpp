@@ -8,6 +8,8 @@
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "game/assist/hints.h"
+#include "game/assist/revive.h"
 #include "game/hidden/level_handler.h"
 
 namespace game {

@@ -19,7 +19,9 @@ class Light;
 
 namespace game {
 
+class Hints;
 class Level_Handler;
+class ReviveManager;
 
 class GameHandler : public engine::Component {
  public:
@@ -51,17 +53,17 @@ class GameHandler : public engine::Component {
   LevelType levelType = LevelType::GenericLevel;
   engine::Ref<Level_Handler> level_Handler;  // found when a hidden-object or bomb level loads
   // The tap selection, the match controller, the tutorial guide, the
-  // camera controller, the player inputs, the revive offer and the hint
-  // offer are not in the game yet: until they are, these name their
-  // objects, and the calls to them are logged and do nothing.
+  // camera controller and the player inputs are not in the game yet: until
+  // they are, these name their objects, and the calls to them are logged
+  // and do nothing.
   engine::ObjectRef touchHandler;
   engine::ObjectRef MatchObjectsHandler;
   engine::ObjectRef userGuide;
   engine::ObjectRef iconsPrefab;  // one HUD icon (an Image), cloned beside itself
   engine::ObjectRef cameraControls;
   engine::ObjectRef playerInputs;  // no operation reads it
-  engine::ObjectRef reviveManager;
-  engine::ObjectRef hintsManager;
+  engine::Ref<ReviveManager> reviveManager;  // the revive pop-up, handed to the level controller
+  engine::Ref<Hints> hintsManager;           // the hint pop-up; its canShowHint_ blocks hints
   engine::Ref<engine::Light> directionalLight;  // the scene's first directional light
   float mobileSenstivity = 0.0025f;
 

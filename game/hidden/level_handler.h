@@ -22,6 +22,7 @@ namespace game {
 
 class GameHandler;
 class Objects_Hidden;
+class ReviveManager;
 class Timer;
 
 class Level_Handler : public engine::Component {
@@ -30,7 +31,7 @@ class Level_Handler : public engine::Component {
   static void Reflect(engine::Reflector<Level_Handler>& r);
 
   // Entry actions, called by the state machine.
-  void InitLevelhandler(engine::ObjectRef guide, engine::ObjectRef revive);
+  void InitLevelhandler(engine::ObjectRef guide, engine::Ref<ReviveManager> revive);
   void InitLevel();
   void LevelObjective();
   void StartLevel();
@@ -82,10 +83,9 @@ class Level_Handler : public engine::Component {
   engine::Color trans_Color{1, 1, 1, 0.5f};
   float levelTime = 60;
   int randomNum = 0;
-  // The tutorial guide and the revive offer are not in the game yet: these
-  // name their objects.
+  // The tutorial guide is not in the game yet: this names its object.
   engine::ObjectRef userGuide;
-  engine::ObjectRef reviveManager;
+  engine::Ref<ReviveManager> reviveManager;
   bool test = false;
   int testLevelVariant = 0;
 
