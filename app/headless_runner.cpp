@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "game/game_types.h"
+#include "services/ads/mobile_ads.h"
 
 namespace app {
 namespace {
@@ -31,6 +32,7 @@ void RunStep(engine::Engine& engine, const ScriptStep& step, std::vector<engine:
       break;
     }
     case ScriptStep::Kind::Log: engine::Debug::Log(step.text); break;
+    case ScriptStep::Kind::Ads: services::ads::MobileAds::Instance().ChangeBehaviour(step.ads); break;
     case ScriptStep::Kind::Press: {
       engine::GameObject* object = engine.world().Find(step.text);
       if (!object) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "services/ads/ads_behaviour_json.h"
+
 namespace app {
 namespace {
 
@@ -142,6 +144,12 @@ ScriptStep ParseStep(const json& s) {
       step.action.name = Text(Need(v, "name", "action"), "\"action\": \"name\"");
       if (v.contains("component")) step.action.component = Text(v["component"], "\"action\": \"component\"");
       if (v.contains("arg")) step.action.arg = Arg(v["arg"]);
+    } else if (key == "ads") {
+      step.kind = ScriptStep::Kind::Ads;
+      std::string error;
+      auto change = services::ads::ParseAdsBehaviour(v, error);
+      if (!change) throw StepError{"\"ads\": " + error};
+      step.ads = *change;
     } else if (key == "log") {
       step.kind = ScriptStep::Kind::Log;
       if (!v.is_string()) throw StepError{"\"log\" must be a string"};
@@ -151,7 +159,7 @@ ScriptStep ParseStep(const json& s) {
     }
   }
   if (kinds != 1)
-    throw StepError{"a step has \"at\" and exactly one of touch, pointer, move, wheel, key, press, action, log"};
+    throw StepError{"a step has \"at\" and exactly one of touch, pointer, move, wheel, key, press, action, log, ads"};
   return step;
 }
 

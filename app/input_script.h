@@ -11,7 +11,8 @@
 //     {"at": 1.5, "press": "Canvas/Pause/Resume"},
 //     {"at": 2.0, "action": {"object": "Tools", "name": "SetPlayerPref"}},
 //     {"at": 2.0, "action": {"object": "Level", "component": "Loader", "name": "LoadLevel", "arg": 3}},
-//     {"at": 3.0, "log": "checkpoint"}
+//     {"at": 3.0, "log": "checkpoint"},
+//     {"at": 3.0, "ads": {"loadSeconds": 1, "watchToEnd": false}}   (the test ads' behaviour)
 //   ]}
 // A plain list of steps is accepted too. Times are seconds of unscaled game
 // time; steps run, in file order among equal times, at the start of the first
@@ -26,6 +27,7 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/reflection.h"
+#include "services/ads/ads_behaviour.h"
 
 namespace app {
 
@@ -38,10 +40,11 @@ struct ScriptAction {
 
 struct ScriptStep {
   double at = 0;
-  enum class Kind { Input, KeyTap, Press, Action, Log } kind = Kind::Input;
+  enum class Kind { Input, KeyTap, Press, Action, Log, Ads } kind = Kind::Input;
   engine::InputEvent input;
   std::string text;  // Press: object path; Log: the line
   ScriptAction action;
+  services::ads::AdsBehaviourChange ads;  // Ads: the fields to change
 };
 
 struct InputScript {

@@ -166,6 +166,13 @@ void MobileAds::Initialize(InitComplete done) {
     ++initsCompleted_;
     if (done) done(status);
   });
+  // The phone's SDK answers within moments; here the main thread waits for
+  // the worker at the start of the next frame, so a run replays the same way
+  // however the threads are scheduled: what the completion hands to the main
+  // thread runs in the frame after that.
+  MainThreadQueue::Instance().Post([this, generation] {
+    if (generation == generation_) JoinWorkers();
+  });
 }
 
 void MobileAds::RunOnMainThread(std::function<void()> action) {

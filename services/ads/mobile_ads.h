@@ -5,7 +5,10 @@
 // Threads, as on the phone: Initialize returns at once and its completion
 // is called on a worker thread of the SDK's own, which may do nothing there
 // but hand work to the main thread (RunOnMainThread: it runs in the next
-// frame). Everything else is main-thread only.
+// frame the main-thread queue serves). So that runs replay alike, the main
+// thread waits for that worker at the start of the frame after Initialize;
+// what the completion handed over runs in the frame after that. Everything
+// else is main-thread only.
 //
 // Time: loads and showings advance by the engine's unscaled frame time, in
 // the update pass of a host component that the SDK keeps on an object of its

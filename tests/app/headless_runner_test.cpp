@@ -82,15 +82,24 @@ TEST_F(Knickknack, PlaysFromTheSplashIntoTheFirstLevelUntilTimeRunsOut) {
   Outcome run = Exec("--headless --content '" + content + "' --data-dir '" + (dir_ / "data").string() +
                      "' --script '" + content + "/scripts/first-level.json'");
   ASSERT_EQ(run.status, 0) << run.err;
-  // Consent, the menu's play button, the loading screen, the level, and at
-  // the end of its countdown the revive state (whose offer comes later).
+  // Consent, the menu's play button, the loading screen, the level with its
+  // test ads loading, and at the end of its countdown the revive offer: no
+  // cash, so only the video offer, which lapses and loses the level, whose
+  // interstitial shows a second later.
   EXPECT_EQ(run.out,
             "Script: accepting the consent prompt\n"
             "Script: pressing Play in the main menu\n"
-            "ReviveManager is Null\n"
+            "HandleRewardedAdLoaded event received\n"
+            "HandleInterstitialLoaded event received\n"
+            "HandleAdLoaded event received\n"
+            "Checking whether the interstitial is ready\n"
+            "Interstitial is ready, showing it\n"
+            "HandleInterstitialOpened event received\n"
+            "HandleInterstitialLoaded event received\n"
             "Script: the first level's countdown has run out\n");
+  // The ads object passed the consent on when it woke in the level.
   Outcome consent = Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get ConsentPopUp");
-  EXPECT_EQ(consent.out, "1\n");
+  EXPECT_EQ(consent.out, "2\n");
 }
 
 TEST_F(Knickknack, RunsTheDemoScenesOutsideTheBuildWithoutErrors) {
