@@ -286,7 +286,15 @@ void MobileAds::FinishLoad(const std::shared_ptr<AdObject>& ad) {
 void MobileAds::Close(Showing& showing, bool watched) {
   if (showing.overlay) engine::Destroy(*showing.overlay);
   FullScreenAd& ad = *showing.ad;
-  if (ad.destroyed()) return;  // destroyed while on screen: it closes without a word
+  if (ad.destroyed()) {
+    // Destroyed while on screen: it leaves the screen, but nobody hears of it.
+    Fields f = AdFields(ad);
+    f["watched"] = watched;
+    f["seconds"] = showing.elapsed;
+    f["destroyed"] = true;
+    Record("AdClosed", f);
+    return;
+  }
   if (watched && ad.format() == AdFormat::Rewarded) {
     const Reward reward{"Reward", 1};
     Fields f = AdFields(ad);
