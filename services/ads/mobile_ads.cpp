@@ -112,7 +112,10 @@ MobileAds& MobileAds::Instance() {
 }
 
 MobileAds::~MobileAds() {
-  ++generation_;
+  {
+    std::lock_guard lock(workersMutex_);
+    ++generation_;
+  }
   JoinWorkers();
 }
 
@@ -159,6 +162,10 @@ void MobileAds::Initialize(InitComplete done) {
   const uint64_t generation = generation_;
   std::lock_guard lock(workersMutex_);
   workers_.emplace_back([this, done = std::move(done), folder = std::move(folder), generation] {
+    {
+      std::unique_lock wait(workersMutex_);
+      released_.wait(wait, [&] { return releaseWorkers_ || generation != generation_; });
+    }
     if (generation != generation_) return;
     InitializationStatus status;
     for (const char* adapter : kAdapters) status.readyAdapters.emplace_back(adapter);
@@ -166,10 +173,10 @@ void MobileAds::Initialize(InitComplete done) {
     ++initsCompleted_;
     if (done) done(status);
   });
-  // The phone's SDK answers within moments; here the main thread waits for
-  // the worker at the start of the next frame, so a run replays the same way
-  // however the threads are scheduled: what the completion hands to the main
-  // thread runs in the frame after that.
+  // The phone's SDK answers within moments; here the worker waits for the
+  // start of the next frame, when the main thread lets it go and waits for
+  // it, so a run replays the same way however the threads are scheduled:
+  // what the completion hands to the main thread runs in the frame after.
   MainThreadQueue::Instance().Post([this, generation] {
     if (generation == generation_) JoinWorkers();
   });
@@ -354,14 +361,21 @@ void MobileAds::JoinWorkers() {
   {
     std::lock_guard lock(workersMutex_);
     workers.swap(workers_);
+    releaseWorkers_ = true;
   }
+  released_.notify_all();
   for (std::thread& w : workers) w.join();
+  std::lock_guard lock(workersMutex_);
+  releaseWorkers_ = false;  // later workers wait for their own release
 }
 
 void MobileAds::WaitForInitialization() { JoinWorkers(); }
 
 void MobileAds::Reset() {
-  ++generation_;
+  {
+    std::lock_guard lock(workersMutex_);
+    ++generation_;  // under the lock, so a waiting worker cannot miss it
+  }
   JoinWorkers();
   behaviour_ = {};
   pauseOnBackground_ = false;

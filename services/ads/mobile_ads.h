@@ -5,10 +5,10 @@
 // Threads, as on the phone: Initialize returns at once and its completion
 // is called on a worker thread of the SDK's own, which may do nothing there
 // but hand work to the main thread (RunOnMainThread: it runs in the next
-// frame the main-thread queue serves). So that runs replay alike, the main
-// thread waits for that worker at the start of the frame after Initialize;
-// what the completion handed over runs in the frame after that. Everything
-// else is main-thread only.
+// frame the main-thread queue serves). So that runs replay alike, the worker
+// completes only when the main thread lets it go and waits for it, at the
+// start of the frame after Initialize; what the completion handed over runs
+// in the frame after that. Everything else is main-thread only.
 //
 // Time: loads and showings advance by the engine's unscaled frame time, in
 // the update pass of a host component that the SDK keeps on an object of its
@@ -22,6 +22,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -85,7 +86,8 @@ class MobileAds {
   // The close button of the newest ad on screen, as the player presses it.
   bool PressClose();
 
-  // Tests: joins the workers of every initialisation started so far.
+  // Tests: lets the workers of every initialisation started so far complete,
+  // and joins them.
   void WaitForInitialization();
   // Tests: joins every worker and forgets everything (a completion not yet
   // begun is never called); the behaviour goes back to its defaults.
@@ -143,7 +145,9 @@ class MobileAds {
   std::atomic<std::thread::id> mainThread_;
   std::atomic<int> initsCompleted_ = 0;
   std::atomic<uint64_t> generation_ = 0;  // raised by Reset: older completions are void
-  std::mutex workersMutex_;
+  std::mutex workersMutex_;  // guards workers_ and releaseWorkers_
+  std::condition_variable released_;
+  bool releaseWorkers_ = false;
   std::vector<std::thread> workers_;
 };
 
