@@ -217,7 +217,7 @@ void MobileAds::StartShow(FullScreenAd& ad) {
   ad.loaded_ = false;
   Showing showing;
   showing.ad = held;
-  const TestAdsHost::Overlay overlay = TestAdsHost::BuildFullScreen(ad.format(), ad.unitId());
+  const TestAdsHost::Overlay overlay = TestAdsHost::BuildFullScreen(ad.format(), ad.unitId(), ad.serial());
   showing.overlay = overlay.root;
   showing.countdown = overlay.countdown;
   overlay.countdown->text = TestAdsHost::CountdownText(behaviour_.videoSeconds);
@@ -269,7 +269,7 @@ void MobileAds::Tick(double dt) {
   for (Showing& s : showing_)
     if (engine::Text* t = s.countdown.get()) t->text = TestAdsHost::CountdownText(b.videoSeconds - s.elapsed);
   // A video closed by its button counts as watched only once it has run out.
-  for (Showing& s : ending) Close(s, s.closeRequested ? s.elapsed + 1e-9 >= b.videoSeconds : b.watchToEnd);
+  for (Showing& s : ending) Finish(s, s.closeRequested ? s.elapsed + 1e-9 >= b.videoSeconds : b.watchToEnd);
 }
 
 void MobileAds::FinishLoad(const std::shared_ptr<AdObject>& ad) {
@@ -290,7 +290,7 @@ void MobileAds::FinishLoad(const std::shared_ptr<AdObject>& ad) {
   ad->OnAdLoaded.Raise();
 }
 
-void MobileAds::Close(Showing& showing, bool watched) {
+void MobileAds::Finish(Showing& showing, bool watched) {
   if (showing.overlay) engine::Destroy(*showing.overlay);
   FullScreenAd& ad = *showing.ad;
   if (ad.destroyed()) {
@@ -319,8 +319,14 @@ void MobileAds::Close(Showing& showing, bool watched) {
 
 bool MobileAds::PressClose() {
   for (auto it = showing_.rbegin(); it != showing_.rend(); ++it)
-    if (!it->closeRequested) {
-      it->closeRequested = true;  // closed in the next tick
+    if (!it->closeRequested) return Close(it->ad->serial());
+  return false;
+}
+
+bool MobileAds::Close(uint64_t ad) {
+  for (Showing& s : showing_)
+    if (s.ad->serial() == ad && !s.closeRequested) {
+      s.closeRequested = true;  // closed in the next tick
       return true;
     }
   return false;

@@ -85,6 +85,8 @@ class MobileAds {
   std::vector<std::shared_ptr<FullScreenAd>> adsOnScreen() const;
   // The close button of the newest ad on screen, as the player presses it.
   bool PressClose();
+  // The close button of the ad with serial `ad`; false when it is not on screen.
+  bool Close(uint64_t ad);
 
   // Tests: lets the workers of every initialisation started so far complete,
   // and joins them.
@@ -123,7 +125,7 @@ class MobileAds {
   // Host side: one tick of `dt` unscaled seconds.
   void Tick(double dt);
   void FinishLoad(const std::shared_ptr<AdObject>& ad);
-  void Close(Showing& showing, bool watched);
+  void Finish(Showing& showing, bool watched);
   void EnsureHost();
   void HostGone(const TestAdsHost& host);
   void ReadBehaviourFile();

@@ -56,7 +56,7 @@ std::string TestAdsHost::CountdownText(double secondsLeft) {
   return std::to_string(static_cast<long long>(whole));
 }
 
-TestAdsHost::Overlay TestAdsHost::BuildFullScreen(AdFormat format, const std::string& unitId) {
+TestAdsHost::Overlay TestAdsHost::BuildFullScreen(AdFormat format, const std::string& unitId, uint64_t ad) {
   engine::World& world = *engine::World::Current();
   engine::GameObject& root = world.CreateObject("TestAd");
   world.DontDestroyOnLoad(root);
@@ -74,7 +74,7 @@ TestAdsHost::Overlay TestAdsHost::BuildFullScreen(AdFormat format, const std::st
 
   engine::GameObject& close = Element(root, "Close", {1, 1}, {1, 1}, {-110, -110}, {160, 160});
   close.AddComponent<engine::Image>()->color = engine::Color{0.85f, 0.2f, 0.2f, 1};
-  close.AddComponent<engine::Button>()->onClick.AddListener([] { MobileAds::Instance().PressClose(); });
+  close.AddComponent<engine::Button>()->onClick.AddListener([ad] { MobileAds::Instance().Close(ad); });
   Label(Element(close, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0}), "X", 80);
   return made;
 }

@@ -3,6 +3,7 @@
 // every frame, and the builder of the test ads' UI objects.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/component.h"
@@ -28,7 +29,8 @@ class TestAdsHost final : public engine::Component {
     engine::GameObject* root = nullptr;
     engine::Text* countdown = nullptr;
   };
-  static Overlay BuildFullScreen(AdFormat format, const std::string& unitId);
+  // Its close button closes the ad with serial `ad`.
+  static Overlay BuildFullScreen(AdFormat format, const std::string& unitId, uint64_t ad);
   // A loaded banner: a strip along the bottom (or top) edge, `size` pixels.
   static engine::GameObject* BuildBanner(AdSize size, AdPosition position);
   // The countdown's text for `secondsLeft`: whole seconds, rounded up.
