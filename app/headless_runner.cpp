@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "game/game_types.h"
+#include "services/ads/mobile_ads.h"
 
 namespace app {
 namespace {

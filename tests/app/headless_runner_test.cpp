@@ -86,18 +86,27 @@ TEST_F(Knickknack, PlaysFromTheSplashIntoTheFirstLevelUntilTimeRunsOut) {
                      "' --script '" + content + "/scripts/first-level.json'");
   ASSERT_EQ(run.status, 0) << run.err;
   // Consent, the menu's play button, the loading screen, the level with its
-  // tutorial hand, and at the end of its countdown the revive state (whose
-  // offer comes later).
+  // tutorial hand, the test ads loading, and at the end of its countdown
+  // the revive offer: no cash, so only the video offer, which lapses and
+  // loses the level, whose interstitial shows a second later.
   EXPECT_EQ(run.out,
             "Script: accepting the consent prompt\n"
             "Script: pressing Play in the main menu\n"
+            "HandleRewardedAdLoaded event received\n"
+            "HandleInterstitialLoaded event received\n"
             "Script: orbiting the camera during the tutorial does nothing\n"
             "Script: tapping the object the hand shows\n"
             "FoundObject\n"
+            "HandleAdLoaded event received\n"
             "Script: orbiting, pinching and panning the camera\n"
-            "ReviveManager is Null\n"
-            "Script: the first level's countdown has run out\n");
-  EXPECT_EQ(Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get ConsentPopUp").out, "1\n");
+            "Checking whether the interstitial is ready\n"
+            "Interstitial is ready, showing it\n"
+            "HandleInterstitialOpened event received\n"
+            "HandleInterstitialClosed event received\n"
+            "HandleInterstitialLoaded event received\n"
+            "Script: the revive offer has lapsed and the level is lost\n");
+  // The ads object passed the consent on when it woke in the level.
+  EXPECT_EQ(Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get ConsentPopUp").out, "2\n");
   EXPECT_EQ(Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get Tutorial").out, "1\n");
 }
 
@@ -126,17 +135,25 @@ TEST_P(KnickknackWins, TappingTheTeacupsByNameWinsTheFirstLevel) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, KnickknackWins,
     testing::Values(ScriptedWin{"win-first-level.json",
+                                "HandleRewardedAdLoaded event received\n"
+                                "HandleInterstitialLoaded event received\n"
                                 "Script: tapping the five teacups\n"
                                 "FoundObject\n"
+                                "HandleAdLoaded event received\n"
                                 "Script: the win panel is up\n"},
                     ScriptedWin{"rapid-taps.json",
+                                "HandleRewardedAdLoaded event received\n"
+                                "HandleInterstitialLoaded event received\n"
                                 "FoundObject\n"
+                                "HandleAdLoaded event received\n"
                                 "Script: four taps on the floor within a second\n"
                                 "Red flash from (0.90, 0.05, 0.05, 0.00)\n"
                                 "Rapid taps: 5 seconds off the clock, finds cool down until the red fades\n"
                                 "Script: a teacup tapped during the red flash is not found\n"
                                 "Script: the flash has faded: the four teacups left\n"
-                                "Adsmanager is Null\n"
+                                "Checking whether the interstitial is ready\n"
+                                "Interstitial is ready, showing it\n"
+                                "HandleInterstitialOpened event received\n"
                                 "Script: won\n"}),
     [](const testing::TestParamInfo<ScriptedWin>& i) { return i.index == 0 ? "Unhurried" : "AfterARapidTapPenalty"; });
 
