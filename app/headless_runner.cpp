@@ -11,9 +11,11 @@
 
 #include "app/input_script.h"
 #include "app/script_player.h"
+#include "engine/audio/mixer_output.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "game/game_types.h"
+#include "services/ads/mobile_ads.h"
 
 namespace app {
 namespace {
@@ -72,6 +74,13 @@ int RunHeadless(const HeadlessOptions& options) {
 #endif
   {
     engine::Engine engine(std::move(config));
+    if (!options.audioDriver.empty()) {
+      engine::MixerOptions mixer;
+      mixer.driver = options.audioDriver;
+      if (const char* file = std::getenv("SDL_DISKAUDIOFILE"); !file || !*file)
+        mixer.diskFile = options.dataDir / kDiskAudioFile;
+      engine.SetAudioOutput(engine::OpenMixerOutput(mixer));
+    }
     bool booted = options.sceneFile ? engine.BootFile(*options.sceneFile) : engine.Boot(options.scene);
     if (!booted) {
       std::fflush(stdout);
@@ -91,7 +100,9 @@ int RunHeadless(const HeadlessOptions& options) {
     if (script) player.emplace(std::move(*script));
     std::optional<double> endTime = options.seconds;
     if (!endTime && player) endTime = player->lastTime();
-    const bool paced = !endTime;  // no end given: run in real time until interrupted
+    // No end given: run in real time until interrupted. Sound plays in real
+    // time too, so a run with a sound driver keeps its pace.
+    const bool paced = !endTime || !options.audioDriver.empty();
     g_interrupted = false;
     auto previous = std::signal(SIGINT, OnInterrupt);
     auto previousTerm = std::signal(SIGTERM, OnInterrupt);

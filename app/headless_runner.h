@@ -1,5 +1,7 @@
-// The headless runner: the game without a window or audio, at a fixed frame
-// time, optionally driven by an input script. The debug console goes to
+// The headless runner: the game without a window, at a fixed frame time,
+// optionally driven by an input script. It is silent unless given a sound
+// driver; with one it plays in real time, so that what is heard keeps pace
+// with the game. The debug console goes to
 // standard output, one line per logged line and nothing else, so two runs of
 // the same script and seed print the same text.
 #pragma once
@@ -43,8 +45,14 @@ struct HeadlessOptions {
   bool editor = false;
   engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
   std::optional<std::filesystem::path> script;
+  // SDL's audio driver to play on ("pulseaudio", "disk", "dummy"); empty:
+  // silent. The "disk" driver writes to kDiskAudioFile in the data folder
+  // unless SDL_DISKAUDIOFILE names another file.
+  std::string audioDriver;
   FrameHooks* hooks = nullptr;  // not owned
 };
+
+inline constexpr const char* kDiskAudioFile = "audio-out.raw";
 
 // Exit status: 0 after a normal run, 1 when the game cannot start, 2 for a
 // malformed script (the step and field are named on standard error).

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "services/ads/ads_behaviour_json.h"
+
 namespace app {
 namespace {
 
@@ -202,6 +204,12 @@ ScriptStep ParseStep(const json& s) {
     } else if (key == "drag") {
       step.kind = ScriptStep::Kind::Drag;
       step.drag = Drag(v);
+    } else if (key == "ads") {
+      step.kind = ScriptStep::Kind::Ads;
+      std::string error;
+      auto change = services::ads::ParseAdsBehaviour(v, error);
+      if (!change) throw StepError{"\"ads\": " + error};
+      step.ads = *change;
     } else if (key == "log") {
       step.kind = ScriptStep::Kind::Log;
       if (!v.is_string()) throw StepError{"\"log\" must be a string"};
@@ -212,7 +220,7 @@ ScriptStep ParseStep(const json& s) {
   }
   if (kinds != 1)
     throw StepError{
-        "a step has \"at\" and exactly one of touch, pointer, move, wheel, key, press, action, log, tap, drag"};
+        "a step has \"at\" and exactly one of touch, pointer, move, wheel, key, press, action, log, tap, drag, ads"};
   return step;
 }
 

@@ -15,7 +15,8 @@
 //     {"at": 4.0, "tap": "Teacups/Teacup"},
 //     {"at": 5.0, "drag": {"from": [300, 900], "to": [800, 900], "seconds": 0.5}},
 //     {"at": 6.0, "drag": {"fingers": [{"from": [400, 900], "to": [500, 900]},
-//                                      {"from": [700, 900], "to": [600, 900]}], "seconds": 0.5}}
+//                                      {"from": [700, 900], "to": [600, 900]}], "seconds": 0.5}},
+//     {"at": 7.0, "ads": {"loadSeconds": 1, "watchToEnd": false}}   (the test ads' behaviour)
 //   ]}
 // A plain list of steps is accepted too. Times are seconds of unscaled game
 // time; steps run, in file order among equal times, at the start of the first
@@ -30,6 +31,7 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/reflection.h"
+#include "services/ads/ads_behaviour.h"
 
 namespace app {
 
@@ -60,12 +62,13 @@ struct ScriptDrag {
 
 struct ScriptStep {
   double at = 0;
-  enum class Kind { Input, KeyTap, Press, Action, Log, Tap, Drag } kind = Kind::Input;
+  enum class Kind { Input, KeyTap, Press, Action, Log, Tap, Drag, Ads } kind = Kind::Input;
   engine::InputEvent input;
   std::string text;  // Press: object path; Log: the line
   ScriptAction action;
   ScriptTap tap;
   ScriptDrag drag;
+  services::ads::AdsBehaviourChange ads;  // Ads: the fields to change
 };
 
 struct InputScript {

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   std::string contentDir = KNK_CONTENT_DIR, dataDir, screen, script, platform = "Android";
   double seconds = -1;
   bool headless = false;
-  cli.add_flag("--headless", headless, "Run without a window or audio");
+  cli.add_flag("--headless", headless, "Run without a window (and silent unless given --audio)");
   cli.add_option("--content", contentDir, "Content folder (scenes, templates, catalogue)");
   cli.add_option("--data-dir", dataDir, "Data folder (preferences, caches, logs)");
   std::string sceneFile;
@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
   cli.add_option("--at", capture.at, "Game time of the screenshot")->check(CLI::NonNegativeNumber);
   cli.add_option("--frames-dir", framesDir, "Write a PNG every --every seconds into this folder");
   cli.add_option("--every", capture.every, "Seconds between pictures")->check(CLI::Range(0.01, 3600.0));
+  cli.add_option("--audio", options.audioDriver,
+                 "Play sound on this SDL audio driver (pulseaudio, alsa, disk, dummy); without it the headless game is "
+                 "silent. The disk driver writes to audio-out.raw in the data folder");
 
   CLI::App* prefs = cli.add_subcommand("prefs", "Read and write the preference store");
   std::string prefsDataDir;

@@ -11,6 +11,8 @@ void RegisterHiddenTypes();
 void RegisterShellTypes();
 void RegisterCameraTypes();
 void RegisterGuideTypes();
+void RegisterAdsTypes();
+void RegisterAssistTypes();
 
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
@@ -21,6 +23,8 @@ void RegisterGameTypes() {
   RegisterShellTypes();
   RegisterCameraTypes();
   RegisterGuideTypes();
+  RegisterAdsTypes();
+  RegisterAssistTypes();
 }
 
 }  // namespace game

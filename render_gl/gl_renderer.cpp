@@ -171,6 +171,8 @@ void Renderer::Render() {
   if (overlay_) impl_->RenderOverlay(frameMs_);
 }
 
+void Renderer::Finish() const { glFinish(); }
+
 std::vector<uint8_t> Renderer::ReadPixels(int& width, int& height) const {
   width = engine_.platform().screenWidth;
   height = engine_.platform().screenHeight;

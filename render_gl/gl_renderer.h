@@ -56,6 +56,9 @@ class Renderer : public engine::FrameSystem {
   bool overlay() const { return overlay_; }
   void SetFrameTime(double milliseconds) { frameMs_ = milliseconds; }
 
+  // Waits until everything drawn so far is done (for timing frames).
+  void Finish() const;
+
   // The framebuffer as RGBA rows from the top, alpha forced opaque.
   std::vector<uint8_t> ReadPixels(int& width, int& height) const;
 

@@ -69,6 +69,7 @@ void Prepare(AudioClip& clip, std::string_view path, Resources& resources) {
   const std::filesystem::path asset = resources.Resolve(path, ".json", error);
   const std::string fileName = clip.file.empty() ? std::string(path) + ".wav" : clip.file;
   const std::filesystem::path sound = resources.Resolve(fileName, "", error);
+  clip.soundFile = sound;
   std::error_code missing;  // a name too long for the system reads as missing, it does not throw
   if (!sound.empty() && std::filesystem::exists(sound, missing)) {
     WavInfo wav;

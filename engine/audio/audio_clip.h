@@ -31,6 +31,7 @@ struct AudioClip {
 
   // Set when loaded.
   std::string path;      // the resource path ("Sounds/Click")
+  std::filesystem::path soundFile;  // where the sound file is (or would be); empty for an unsafe name
   int frequency = 0;     // samples a second, from the file (0 without one)
   int channels = 0;
   bool fromFile = false; // the length was read from the sound file

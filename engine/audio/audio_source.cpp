@@ -38,7 +38,8 @@ void AudioSource::Play() {
   playing_ = true;
   paused_ = false;
   time_ = 0;
-  if (AudioSystem* s = System()) s->Started(*this, *clip, volume, loop, false);
+  AudioSystem* s = System();
+  voiceId_ = s ? s->Started(*this, *clip, volume, loop, false) : 0;
 }
 
 void AudioSource::Stop() {
@@ -60,8 +61,9 @@ void AudioSource::PlayOneShot(const AudioClip* sound, float volumeScale) {
     Debug::LogWarning("AudioSource on '" + gameObject().Path() + "': PlayOneShot was given no clip");
     return;
   }
-  oneShots_.push_back({sound, volumeScale, 0});
-  if (AudioSystem* s = System()) s->Started(*this, *sound, volume * volumeScale, false, true);
+  AudioSystem* s = System();
+  const uint64_t id = s ? s->Started(*this, *sound, volume * volumeScale, false, true) : 0;
+  oneShots_.push_back({sound, volumeScale, 0, id});
 }
 
 GameObject* AudioSource::PlayClipAtPoint(const AudioClip* sound, Vec3 position, float volume) {

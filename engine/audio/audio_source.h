@@ -1,6 +1,6 @@
-// Sound sources and the listener. Headless, a source keeps only the state of
-// what it plays: which clip, how far in, how loud; the audio system lists
-// the voices playing now, and the sound backend will play exactly those.
+// Sound sources and the listener. A source keeps the state of what it plays:
+// which clip, how far in, how loud; the audio system lists the voices playing
+// now, and the engine's sound output (audio_output.h) plays exactly those.
 //
 // A clip plays for its length in the engine's frame time, unscaled: a paused
 // game (timeScale 0) still finishes its click sounds, as a speaker would.
@@ -8,6 +8,7 @@
 // callback, an animation event) advance with that frame.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -56,8 +57,13 @@ class AudioSource : public Component {
     const AudioClip* clip;
     float volumeScale;
     double time;
+    uint64_t voiceId;
   };
   const std::vector<OneShot>& oneShots() const { return oneShots_; }
+  // Which start of its clip plays now: each Play gets a new number.
+  uint64_t voiceId() const { return voiceId_; }
+  // Made by PlayClipAtPoint: heard from where it is, quieter far away.
+  bool playsAtPoint() const { return destroyWhenDone_; }
 
   // Called by the audio system each frame; false once nothing plays.
   bool Advance(double seconds);
@@ -73,6 +79,7 @@ class AudioSource : public Component {
   bool paused_ = false;
   bool destroyWhenDone_ = false;  // made by PlayClipAtPoint
   double time_ = 0;
+  uint64_t voiceId_ = 0;
   std::vector<OneShot> oneShots_;
 };
 

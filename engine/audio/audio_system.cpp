@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
+#include "engine/camera/camera.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ std::vector<Voice> AudioSystem::voices() const {
     if (!source) continue;
     const float volume = Mathf::Clamp01(source->volume);
     const Vec3 position = source->transform().position();
-    auto add = [&](const AudioClip* clip, float v, bool loop, bool oneShot, double time) {
+    auto add = [&](const AudioClip* clip, float v, bool loop, bool oneShot, double time, uint64_t id) {
       Voice voice;
       voice.clip = clip;
       voice.clipPath = clip->path;
@@ -35,12 +36,14 @@ std::vector<Voice> AudioSystem::voices() const {
       voice.loop = loop;
       voice.oneShot = oneShot;
       voice.time = static_cast<float>(time);
+      voice.atPoint = source->playsAtPoint();
+      voice.id = id;
       voice.source = ObjectRef(&source->gameObject());
       out.push_back(std::move(voice));
     };
-    if (source->isPlaying() && source->clip) add(source->clip, volume, source->loop, false, source->time());
+    if (source->isPlaying() && source->clip) add(source->clip, volume, source->loop, false, source->time(), source->voiceId());
     for (const AudioSource::OneShot& s : source->oneShots())
-      add(s.clip, volume * Mathf::Clamp01(s.volumeScale), false, true, s.time);
+      add(s.clip, volume * Mathf::Clamp01(s.volumeScale), false, true, s.time, s.voiceId);
   }
   return out;
 }
@@ -55,12 +58,19 @@ AudioListener* AudioSystem::listener() const {
   return nullptr;
 }
 
-void AudioSystem::Started(AudioSource& source, const AudioClip& clip, float volume, bool loop, bool oneShot) {
+std::optional<Vec3> AudioSystem::listenerPosition() const {
+  if (AudioListener* l = listener()) return l->transform().position();
+  if (Camera* cam = Camera::main()) return cam->transform().position();
+  return std::nullopt;
+}
+
+uint64_t AudioSystem::Started(AudioSource& source, const AudioClip& clip, float volume, bool loop, bool oneShot) {
   if (std::find(sources_.begin(), sources_.end(), source.handle()) == sources_.end())
     sources_.push_back(source.handle());
   played_.push_back({clip.path, Mathf::Clamp01(volume), source.transform().position(), loop, oneShot,
                      engine_.time().frameCount});
   while (played_.size() > kPlayedKept) played_.pop_front();
+  return ++lastVoiceId_;
 }
 
 }  // namespace engine

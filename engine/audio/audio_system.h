@@ -4,7 +4,9 @@
 // the last clips started.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@ struct Voice {
   bool loop = false;
   bool oneShot = false;
   float time = 0;          // seconds into the clip
+  bool atPoint = false;    // made by PlayClipAtPoint: heard from where it is
+  uint64_t id = 0;         // one start of a sound: a new Play or one-shot has a new id
   ObjectRef source;
 };
 
@@ -62,14 +66,19 @@ class AudioSystem : public FrameSystem {
   // The active listener, or null.
   AudioListener* listener() const;
 
-  // Called by sources as they start a sound.
-  void Started(AudioSource& source, const AudioClip& clip, float volume, bool loop, bool oneShot);
+  // Where the game hears from: the active listener's object, else the main
+  // camera; nothing without either.
+  std::optional<Vec3> listenerPosition() const;
+
+  // Called by sources as they start a sound; the voice's id.
+  uint64_t Started(AudioSource& source, const AudioClip& clip, float volume, bool loop, bool oneShot);
 
  private:
   Engine& engine_;
   std::vector<HandleId> sources_;  // sources with something to play
   std::deque<PlayedSound> played_;
   float listenerVolume_ = 1;
+  uint64_t lastVoiceId_ = 0;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/animation/animation_system.h"
+#include "engine/audio/audio_output.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
@@ -34,13 +35,16 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   physics_ = std::make_unique<PhysicsWorld>(*this);
   animation_ = std::make_unique<AnimationSystem>(*this);
   audio_ = std::make_unique<AudioSystem>(*this);
+  audioOutput_ = std::make_unique<SilentAudioOutput>();
   for (FrameSystem* s : std::initializer_list<FrameSystem*>{ui_.get(), physics_.get(), animation_.get(), audio_.get()})
     AddSystem(s);
 }
 
 Engine::~Engine() {
-  // Objects go first: their components may still read the engine and its
-  // systems; the systems go after them, and before the engine's clocks.
+  // The speakers fall silent first; then objects go: their components may
+  // still read the engine and its systems; the systems go after them, and
+  // before the engine's clocks.
+  audioOutput_.reset();
   scenes_.reset();
   resources_.reset();
   world_.reset();
@@ -55,6 +59,10 @@ Engine::~Engine() {
 
 Engine& Engine::Current() { return *g_engine; }
 Engine* Engine::CurrentOrNull() { return g_engine; }
+
+void Engine::SetAudioOutput(std::unique_ptr<AudioOutput> output) {
+  audioOutput_ = output ? std::move(output) : std::make_unique<SilentAudioOutput>();
+}
 
 void Engine::AddSystem(FrameSystem* system) { systems_.push_back(system); }
 void Engine::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
@@ -146,6 +154,8 @@ void Engine::Step(float dt) {
   world.FlushDestroys();
   scenes_->ApplyPending(time_.frameCount);
   for (FrameSystem* s : systems_) s->EndFrame();
+  // The speakers play what the frame left playing.
+  audioOutput_->Follow(*audio_);
 }
 
 }  // namespace engine

@@ -26,6 +26,7 @@ namespace engine {
 class PhysicsWorld;
 class AnimationSystem;
 class AudioSystem;
+class AudioOutput;
 class UiSystem;
 
 struct EngineConfig {
@@ -73,6 +74,12 @@ class Engine {
   UiSystem& ui() { return *ui_; }
   const EngineConfig& config() const { return config_; }
 
+  // Where the sound goes (audio_output.h): silent until the app attaches a
+  // real output; null puts the silent one back. It follows the audio model
+  // at the end of every frame, and closes before the world goes.
+  void SetAudioOutput(std::unique_ptr<AudioOutput> output);
+  AudioOutput& audioOutput() { return *audioOutput_; }
+
   // Systems are not owned; each must outlive its registration.
   void AddSystem(FrameSystem* system);
   void RemoveSystem(FrameSystem* system);
@@ -110,6 +117,7 @@ class Engine {
   std::unique_ptr<AnimationSystem> animation_;
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<AudioOutput> audioOutput_;
   std::vector<FrameSystem*> systems_;
   double fixedAccumulator_ = 0;
   bool appPaused_ = false;

@@ -9,6 +9,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/google_mobile_ads_mediation_script.h"
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
 #include "game/hidden/level_handler.h"
@@ -122,8 +124,13 @@ void CanvasManager::SettingToggle() {
 }
 
 void CanvasManager::ShowInterstitial() {
-  // The ads facade is not in the game yet.
-  engine::Debug::Log("Adsmanager is Null");
+  AdsManager* ads = AdsManager::instance.get();
+  if (!ads) {
+    engine::Debug::Log("Adsmanager is Null");
+    return;
+  }
+  if (GoogleMobileAdsMediationScript* service = ads->admobscript.get()) service->ShowInterstitial();
+  else engine::Debug::Log("admobscript is Null");
 }
 
 void CanvasManager::CloneLoadingScreen() {

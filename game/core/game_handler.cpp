@@ -11,6 +11,8 @@
 #include "game/assist/guide.h"
 #include "game/camera/camera_motion_controls.h"
 #include "game/camera/touch_handler.h"
+#include "game/assist/hints.h"
+#include "game/assist/revive.h"
 #include "game/hidden/level_handler.h"
 
 namespace game {

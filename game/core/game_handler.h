@@ -21,7 +21,9 @@ namespace game {
 
 class CameraMotionControls;
 class Guide;
+class Hints;
 class Level_Handler;
+class ReviveManager;
 class TouchHandler;
 
 class GameHandler : public engine::Component {
@@ -54,16 +56,16 @@ class GameHandler : public engine::Component {
   LevelType levelType = LevelType::GenericLevel;
   engine::Ref<Level_Handler> level_Handler;  // found when a hidden-object or bomb level loads
   engine::Ref<TouchHandler> touchHandler;  // added by the level camera when it starts
-  // The match controller, the player inputs, the revive offer and the hint
-  // offer are not in the game yet: until they are, these name their
-  // objects, and the calls to them are logged and do nothing.
+  // The match controller and the player inputs are not in the game yet:
+  // until they are, these name their objects, and the calls to them are
+  // logged and do nothing.
   engine::ObjectRef MatchObjectsHandler;
   engine::Ref<Guide> userGuide;
   engine::ObjectRef iconsPrefab;  // one HUD icon (an Image), cloned beside itself
   engine::Ref<CameraMotionControls> cameraControls;  // found on the main camera when the level loads
   engine::ObjectRef playerInputs;  // no operation reads it
-  engine::ObjectRef reviveManager;
-  engine::ObjectRef hintsManager;
+  engine::Ref<ReviveManager> reviveManager;  // the revive pop-up, handed to the level controller
+  engine::Ref<Hints> hintsManager;           // the hint pop-up; its canShowHint_ blocks hints
   engine::Ref<engine::Light> directionalLight;  // the scene's first directional light
   float mobileSenstivity = 0.0025f;
 

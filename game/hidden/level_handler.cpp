@@ -18,6 +18,8 @@
 #include "game/analytics/init_firebase.h"
 #include "game/assist/guide.h"
 #include "game/camera/camera_motion_controls.h"
+#include "game/assist/hints.h"
+#include "game/assist/revive.h"
 #include "game/core/canvas_manager.h"
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
@@ -83,7 +85,7 @@ std::string Level_Handler::SpriteName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void Level_Handler::InitLevelhandler(engine::Ref<Guide> guide, engine::ObjectRef revive) {
+void Level_Handler::InitLevelhandler(engine::Ref<Guide> guide, engine::Ref<ReviveManager> revive) {
   if (!timer) {
     CanvasManager* cm = Screens();
     if (cm && cm->TimerObj) timer = cm->TimerObj->GetComponent<Timer>();
@@ -309,8 +311,8 @@ void Level_Handler::GameResumed() {
 }
 
 void Level_Handler::InitRevive() {
-  // The revive offer is not in the game yet.
-  engine::Debug::Log(reviveManager ? "ReviveManager is not in the game yet" : "ReviveManager is Null");
+  if (ReviveManager* revive = reviveManager.get()) revive->InitRevive();
+  else engine::Debug::Log("ReviveManager is Null");
 }
 
 void Level_Handler::Revive() {
@@ -323,14 +325,20 @@ void Level_Handler::ShowHint() {
   if (timer) timer->Revive(15);
   GameHandler::gameState = GameState::GameStart;
   Objects_Hidden* first = objs_Hidden.front().get();
-  if (first->gameObject().activeInHierarchy()) first->StartCoroutine(first->ChangeHintPointerPos());
-  // The hint offer's flag comes with the hint offer.
   GameHandler* gh = gameHandler_ ? gameHandler_.get() : GameHandler::instance.get();
+  if (first->gameObject().activeInHierarchy()) {
+    // No further hint until this one's display ends and clears the way again.
+    if (Hints* hints = gh ? gh->hintsManager.get() : nullptr) hints->canShowHint_ = false;
+    first->StartCoroutine(first->ChangeHintPointerPos());
+  }
   if (gh && gh->cameraControls) gh->cameraControls->ShowHint_ZoomOut();
 }
 
 void Level_Handler::DisableHintPopup() {
   if (CanvasManager* cm = Screens()) SetActive(cm->hintPopup, false);
+  // The hint offer paused play and its video did not pay: play goes on
+  // rather than staying paused with no screen to resume from.
+  if (GameHandler::gameState == GameState::GamePaused) GameHandler::gameState = GameState::GameStart;
 }
 
 void Level_Handler::CameraControl(bool canControl) {

@@ -23,6 +23,7 @@ namespace game {
 class GameHandler;
 class Guide;
 class Objects_Hidden;
+class ReviveManager;
 class Timer;
 
 class Level_Handler : public engine::Component {
@@ -31,7 +32,7 @@ class Level_Handler : public engine::Component {
   static void Reflect(engine::Reflector<Level_Handler>& r);
 
   // Entry actions, called by the state machine.
-  void InitLevelhandler(engine::Ref<Guide> guide, engine::ObjectRef revive);
+  void InitLevelhandler(engine::Ref<Guide> guide, engine::Ref<ReviveManager> revive);
   void InitLevel();
   void LevelObjective();
   void StartLevel();
@@ -84,8 +85,7 @@ class Level_Handler : public engine::Component {
   float levelTime = 60;
   int randomNum = 0;
   engine::Ref<Guide> userGuide;
-  // The revive offer is not in the game yet: this names its object.
-  engine::ObjectRef reviveManager;
+  engine::Ref<ReviveManager> reviveManager;
   bool test = false;
   int testLevelVariant = 0;
 

@@ -14,6 +14,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/assist/hints.h"
 #include "game/core/canvas_manager.h"
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
@@ -193,7 +194,8 @@ engine::Routine Objects_Hidden::ChangeObjectToGhost(engine::Vec2 pointerStartPos
   }
   if (collider) collider->SetEnabled(true);
   if (level_Handler) level_Handler->CameraControl(true);
-  // The hint offer's canShowHint_ goes back to true here once hints are in the game.
+  if (Hints* hints = GameHandler::instance ? GameHandler::instance->hintsManager.get() : nullptr)
+    hints->canShowHint_ = true;
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "services/common/reset_for_tests.h"
 
+#include "services/ads/mediation_networks.h"
+#include "services/ads/mobile_ads.h"
 #include "services/analytics/cloud_analytics.h"
 #include "services/analytics/progression_analytics.h"
 #include "services/attribution/attribution_sdk.h"
@@ -12,6 +14,10 @@ namespace services {
 
 void ResetAllForTests() {
   CloudAnalytics::Instance().Reset();
+  ads::MobileAds::Instance().Reset();
+  ads::GdprMetadataNetwork::Instance().Reset();
+  ads::ConsentAgeNetwork::Instance().Reset();
+  ads::ConsentFlagNetwork::Instance().Reset();
   MainThreadQueue::Instance().Reset();
   ProgressionAnalytics::Instance().Reset();
   SocialSdk::Instance().Reset();

@@ -2,11 +2,14 @@
 // command, run as a player or designer would run them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -83,18 +86,27 @@ TEST_F(Knickknack, PlaysFromTheSplashIntoTheFirstLevelUntilTimeRunsOut) {
                      "' --script '" + content + "/scripts/first-level.json'");
   ASSERT_EQ(run.status, 0) << run.err;
   // Consent, the menu's play button, the loading screen, the level with its
-  // tutorial hand, and at the end of its countdown the revive state (whose
-  // offer comes later).
+  // tutorial hand, the test ads loading, and at the end of its countdown
+  // the revive offer: no cash, so only the video offer, which lapses and
+  // loses the level, whose interstitial shows a second later.
   EXPECT_EQ(run.out,
             "Script: accepting the consent prompt\n"
             "Script: pressing Play in the main menu\n"
+            "HandleRewardedAdLoaded event received\n"
+            "HandleInterstitialLoaded event received\n"
             "Script: orbiting the camera during the tutorial does nothing\n"
             "Script: tapping the object the hand shows\n"
             "FoundObject\n"
+            "HandleAdLoaded event received\n"
             "Script: orbiting, pinching and panning the camera\n"
-            "ReviveManager is Null\n"
-            "Script: the first level's countdown has run out\n");
-  EXPECT_EQ(Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get ConsentPopUp").out, "1\n");
+            "Checking whether the interstitial is ready\n"
+            "Interstitial is ready, showing it\n"
+            "HandleInterstitialOpened event received\n"
+            "HandleInterstitialClosed event received\n"
+            "HandleInterstitialLoaded event received\n"
+            "Script: the revive offer has lapsed and the level is lost\n");
+  // The ads object passed the consent on when it woke in the level.
+  EXPECT_EQ(Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get ConsentPopUp").out, "2\n");
   EXPECT_EQ(Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get Tutorial").out, "1\n");
 }
 
@@ -123,17 +135,25 @@ TEST_P(KnickknackWins, TappingTheTeacupsByNameWinsTheFirstLevel) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, KnickknackWins,
     testing::Values(ScriptedWin{"win-first-level.json",
+                                "HandleRewardedAdLoaded event received\n"
+                                "HandleInterstitialLoaded event received\n"
                                 "Script: tapping the five teacups\n"
                                 "FoundObject\n"
+                                "HandleAdLoaded event received\n"
                                 "Script: the win panel is up\n"},
                     ScriptedWin{"rapid-taps.json",
+                                "HandleRewardedAdLoaded event received\n"
+                                "HandleInterstitialLoaded event received\n"
                                 "FoundObject\n"
+                                "HandleAdLoaded event received\n"
                                 "Script: four taps on the floor within a second\n"
                                 "Red flash from (0.90, 0.05, 0.05, 0.00)\n"
                                 "Rapid taps: 5 seconds off the clock, finds cool down until the red fades\n"
                                 "Script: a teacup tapped during the red flash is not found\n"
                                 "Script: the flash has faded: the four teacups left\n"
-                                "Adsmanager is Null\n"
+                                "Checking whether the interstitial is ready\n"
+                                "Interstitial is ready, showing it\n"
+                                "HandleInterstitialOpened event received\n"
                                 "Script: won\n"}),
     [](const testing::TestParamInfo<ScriptedWin>& i) { return i.index == 0 ? "Unhurried" : "AfterARapidTapPenalty"; });
 
@@ -166,6 +186,34 @@ TEST_F(Knickknack, ReportsAScenesThatCannotStart) {
   Outcome missing = Exec(Headless("--scene 5 --seconds 1"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.out.find("the build has 2 scenes"), std::string::npos) << missing.out;
+}
+
+// With a sound driver the first level's music comes out (the disk driver
+// writes it to the data folder); a driver that cannot open leaves the game
+// silent with one line, and it plays on as it would without sound.
+TEST_F(Knickknack, PlaysSoundOnTheDriverItIsGiven) {
+  auto level = [&](const std::string& data) {
+    return "--headless --content '" + std::string(KNK_CONTENT_DIR) + "' --data-dir '" + (dir_ / data).string() +
+           "' --scene 2 --seconds 0.3 ";
+  };
+  Outcome silent = Exec(level("silent"));
+  ASSERT_EQ(silent.status, 0) << silent.err;
+  EXPECT_FALSE(fs::exists(dir_ / "silent" / "audio-out.raw"));
+
+  Outcome disk = Exec(level("disk") + "--audio disk");
+  ASSERT_EQ(disk.status, 0) << disk.err;
+  EXPECT_EQ(disk.out, silent.out);
+  std::ifstream raw(dir_ / "disk" / "audio-out.raw", std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+  EXPECT_GT(bytes.size(), 44100u * 4 / 10) << "about a third of a second of 44.1 kHz stereo";
+  EXPECT_NE(std::count(bytes.begin(), bytes.end(), '\0'), static_cast<std::ptrdiff_t>(bytes.size())) << "music";
+
+  Outcome none = Exec(level("none") + "--audio no-such-driver");
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out,
+            "Audio: the \"no-such-driver\" sound driver cannot be opened (Audio target 'no-such-driver' not "
+            "available); the game plays silent\n" +
+                silent.out);
 }
 
 TEST_F(Knickknack, PrefsCommandReadsAndWritesTheStore) {

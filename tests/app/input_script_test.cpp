@@ -121,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"at": 0, "press": ""}])", "\"press\" must be a non-empty string"},
         BadScript{R"([{"at": 0, "action": {"name": "X"}}])", "\"action\" needs \"object\""},
         BadScript{R"([{"at": 0, "action": {"object": "A", "name": "X", "arg": [1]}}])", "\"arg\" must be"},
-        BadScript{R"([{"at": 0, "action": {"object": "A", "name": "X", "arg": 99999999999}}])", "out of the int range"}));
+        BadScript{R"([{"at": 0, "action": {"object": "A", "name": "X", "arg": 99999999999}}])", "out of the int range"},
+        BadScript{R"([{"at": 0, "ads": {"loadSeconds": -1}}])", "step 1: \"ads\": \"loadSeconds\" must be"},
+        BadScript{R"([{"at": 0, "ads": {"watchToEnd": "yes"}}])", "\"watchToEnd\" must be true or false"},
+        BadScript{R"([{"at": 0, "ads": {"speed": 2}}])", "\"ads\": unknown field \"speed\""}));
 
 }  // namespace

@@ -211,8 +211,10 @@ TEST_F(Level1Play, AFirstTimePlayerIsGuidedToTheFirstObjectAndOnlyItCanBeFound) 
   EXPECT_TRUE(s.handler->timer->isInitialized);
   EXPECT_TRUE(objects[1]->collider->enabled());
 
-  s.engine.StepSeconds(95);  // the countdown runs out
+  s.engine.StepSeconds(91);  // the countdown runs out
   EXPECT_EQ(GameHandler::gameState, GameState::Revive);
+  s.engine.StepSeconds(20);  // the revive offer lapses: the level is lost
+  EXPECT_EQ(GameHandler::gameState, GameState::LevelFailed);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("Tutorial"), 1);
 }
 

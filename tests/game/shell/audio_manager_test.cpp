@@ -156,25 +156,18 @@ TEST_F(SoundPlayer, WithoutItsSourcesOrClipsItPlaysWhatItCan) {
   EXPECT_FLOAT_EQ(music_->volume, 0.5f);
 }
 
-// The game's clips: each loads without a complaint, the short ones from
-// their sound files (tools/make_sounds.py) and the music by its length.
-TEST(GameSounds, EveryClipLoadsWithItsLength) {
+// The game's clips: each loads without a complaint from the sound file the
+// build made for it (tools/make_sounds.py), whose length its asset states.
+TEST(GameSounds, EveryClipLoadsFromItsSoundFile) {
   knk_test::TestEngine eng(shell_test::GameContent());
-  struct Case {
-    const char* path;
-    bool fromFile;
-  } cases[] = {
-      {"Sounds/ButtonClick", true}, {"Sounds/Coin", true},           {"Sounds/WarningTick", true},
-      {"Sounds/Win", true},         {"Sounds/Fail", true},           {"Sounds/MainMenuMusic", false},
-      {"Sounds/GamePlayMusic", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
+  for (const char* path : {"Sounds/ButtonClick", "Sounds/Coin", "Sounds/WarningTick", "Sounds/Win", "Sounds/Fail",
+                           "Sounds/MainMenuMusic", "Sounds/GamePlayMusic"}) {
+    SCOPED_TRACE(path);
     eng.log().Clear();
-    const engine::AudioClip* clip = engine::LoadAudioClip(eng.engine().resources(), c.path);
+    const engine::AudioClip* clip = engine::LoadAudioClip(eng.engine().resources(), path);
     ASSERT_NE(clip, nullptr);
     EXPECT_GT(clip->length, 0);
-    EXPECT_EQ(clip->fromFile, c.fromFile);
+    EXPECT_TRUE(clip->fromFile);
     EXPECT_TRUE(eng.log().lines().empty()) << testing::PrintToString(eng.log().Texts());
   }
 }

@@ -1,0 +1,87 @@
+#include "game/ads/ad_reward_manager.h"
+
+#include "engine/core/log.h"
+#include "game/core/game_handler.h"
+#include "game/hidden/level_handler.h"
+
+namespace game {
+namespace {
+
+Level_Handler* SceneLevelHandler() {
+  GameHandler* gh = GameHandler::instance.get();
+  if (!gh) {
+    engine::Debug::Log("GameHandler is Null");
+    return nullptr;
+  }
+  if (!gh->level_Handler) engine::Debug::Log("Level_Handler is Null");
+  return gh->level_Handler.get();
+}
+
+}  // namespace
+
+void AdRewardManager::Reflect(engine::Reflector<AdRewardManager>& r) {
+  r.Field("rewardType", &AdRewardManager::rewardType)
+      .Action("RewardMananger", &AdRewardManager::RewardMananger)
+      .Action("Rewared", &AdRewardManager::Rewared)
+      .Action("FaildReward", &AdRewardManager::FaildReward);
+}
+
+void AdRewardManager::Awake() {
+  if (!RM) RM = this;
+}
+
+void AdRewardManager::RewardMananger(bool Rewardstate) {
+  if (Rewardstate) Rewared();
+  else FaildReward();
+}
+
+void AdRewardManager::Rewared() {
+  switch (rewardType) {
+    case RewardType::CoinReward:
+      // The main menu's cash is not in the game yet.
+      engine::Debug::Log("MainMenuCanvas is Null");
+      break;
+    case RewardType::Hint:
+      if (Level_Handler* lh = SceneLevelHandler()) lh->ShowHint();
+      break;
+    case RewardType::Revive: {
+      GameHandler* gh = GameHandler::instance.get();
+      if (!gh) {
+        engine::Debug::Log("GameHandler is Null");
+        break;
+      }
+      switch (gh->levelType) {
+        case LevelType::GenericLevel:
+        case LevelType::BombLevel:
+          if (Level_Handler* lh = SceneLevelHandler()) lh->Revive();
+          break;
+        case LevelType::MatchObjects:
+          engine::Debug::Log("MatchObjectsHandler is Null");  // the match controller comes later
+          break;
+        case LevelType::SortObjects:
+          break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void AdRewardManager::FaildReward() {
+  switch (rewardType) {
+    case RewardType::Hint:
+      if (Level_Handler* lh = SceneLevelHandler()) lh->DisableHintPopup();
+      break;
+    case RewardType::Revive:
+      GameHandler::gameState = GameState::LevelFailed;
+      if (GameHandler* gh = GameHandler::instance.get()) gh->StateManager();
+      else engine::Debug::Log("GameHandler is Null");
+      break;
+    default:
+      break;
+  }
+  rewardType = RewardType::None;
+}
+
+}  // namespace game

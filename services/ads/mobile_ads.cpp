@@ -1,0 +1,401 @@
+#include "services/ads/mobile_ads.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "engine/ui/graphic.h"
+#include "services/ads/ads_behaviour_json.h"
+#include "services/ads/test_ads_host.h"
+#include "services/common/main_thread_queue.h"
+#include "services/common/service_events.h"
+
+namespace services::ads {
+namespace {
+
+using Fields = nlohmann::ordered_json;
+
+Fields AdFields(const AdObject& ad) { return {{"format", AdFormatName(ad.format())}, {"unitId", ad.unitId()}, {"ad", ad.serial()}}; }
+
+void Record(std::string_view call, const Fields& fields) { RecordServiceEvent("ads", call, fields); }
+
+const char* const kAdapters[] = {"GdprMetadataNetwork", "ConsentAgeNetwork", "ConsentFlagNetwork"};
+
+}  // namespace
+
+const char* AdFormatName(AdFormat format) {
+  switch (format) {
+    case AdFormat::Banner: return "banner";
+    case AdFormat::Interstitial: return "interstitial";
+    case AdFormat::Rewarded: return "rewarded";
+  }
+  return "banner";
+}
+
+AdSize AdSize::PortraitAnchoredAdaptive(int width) {
+  const int w = std::max(width, 0);
+  return {w, std::clamp(w / 8, 50, 150)};
+}
+
+// --- ad objects -------------------------------------------------------------
+
+AdObject::AdObject(AdFormat format, std::string unitId)
+    : format_(format), unitId_(std::move(unitId)), serial_(MobileAds::Instance().NextSerial()) {}
+
+void AdObject::LoadAd(const AdRequest&) {
+  if (destroyed_) return;
+  MobileAds::Instance().StartLoad(*this);
+}
+
+void AdObject::Destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  loaded_ = false;
+  ++loadGeneration_;
+  Record("Destroy", AdFields(*this));
+  MobileAds::Instance().Forget(*this);
+  ClearEvents();
+}
+
+void AdObject::ClearEvents() {
+  OnAdLoaded.Clear();
+  OnAdFailedToLoad.Clear();
+  OnAdOpening.Clear();
+  OnAdClosed.Clear();
+  if (auto* full = dynamic_cast<FullScreenAd*>(this)) full->OnAdFailedToShow.Clear();
+  if (auto* rewarded = dynamic_cast<RewardedAd*>(this)) rewarded->OnUserEarnedReward.Clear();
+}
+
+BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
+    : AdObject(AdFormat::Banner, std::move(unitId)), size_(size), position_(position) {}
+
+std::shared_ptr<BannerView> BannerView::Create(std::string unitId, AdSize size, AdPosition position) {
+  std::shared_ptr<BannerView> banner(new BannerView(std::move(unitId), size, position));
+  Fields f = AdFields(*banner);
+  f["width"] = size.width;
+  f["height"] = size.height;
+  f["position"] = position == AdPosition::Bottom ? "bottom" : "top";
+  Record("CreateBannerView", f);
+  return banner;
+}
+
+std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string unitId) {
+  std::shared_ptr<InterstitialAd> ad(new InterstitialAd(std::move(unitId)));
+  Record("CreateInterstitialAd", AdFields(*ad));
+  return ad;
+}
+
+std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
+  std::shared_ptr<RewardedAd> ad(new RewardedAd(std::move(unitId)));
+  Record("CreateRewardedAd", AdFields(*ad));
+  return ad;
+}
+
+void FullScreenAd::Show() {
+  if (destroyed()) return;
+  MobileAds::Instance().StartShow(*this);
+}
+
+// --- the SDK ----------------------------------------------------------------
+
+MobileAds& MobileAds::Instance() {
+  static MobileAds sdk;
+  return sdk;
+}
+
+MobileAds::~MobileAds() {
+  {
+    std::lock_guard lock(workersMutex_);
+    ++generation_;
+  }
+  JoinWorkers();
+}
+
+void MobileAds::SetiOSAppPauseOnBackground(bool pause) {
+  pauseOnBackground_ = pause;
+  Record("SetiOSAppPauseOnBackground", {{"pause", pause}});
+}
+
+void MobileAds::ReadBehaviourFile() {
+  const std::string folder = CurrentDataFolder();
+  if (folder.empty()) return;
+  const std::filesystem::path path = std::filesystem::path(folder) / kAdsBehaviourFile;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;  // no file: the behaviour stays as it is
+  std::ostringstream text;
+  text << in.rdbuf();
+  const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  std::string error = j.is_discarded() ? "not valid JSON" : "";
+  std::optional<AdsBehaviourChange> change;
+  if (error.empty()) change = ParseAdsBehaviour(j, error);
+  if (!change) {
+    engine::Debug::LogError(path.string() + ": " + error + "; the test ads keep their settings");
+    return;
+  }
+  ChangeBehaviour(*change);
+}
+
+void MobileAds::ChangeBehaviour(const AdsBehaviourChange& change) {
+  change.ApplyTo(behaviour_);
+  Record("Behaviour", {{"loadSeconds", behaviour_.loadSeconds},
+                       {"failLoads", behaviour_.failLoads},
+                       {"failShows", behaviour_.failShows},
+                       {"watchToEnd", behaviour_.watchToEnd},
+                       {"videoSeconds", behaviour_.videoSeconds}});
+}
+
+void MobileAds::Initialize(InitComplete done) {
+  ++initializeCalls_;
+  mainThread_ = std::this_thread::get_id();
+  ReadBehaviourFile();
+  Record("Initialize", nullptr);
+  MainThreadQueue::Instance().EnsureAttached();  // the completion's posts are served from the next frame
+  std::string folder = CurrentDataFolder();       // the worker must not reach into the engine
+  const uint64_t generation = generation_;
+  std::lock_guard lock(workersMutex_);
+  workers_.emplace_back([this, done = std::move(done), folder = std::move(folder), generation] {
+    {
+      std::unique_lock wait(workersMutex_);
+      released_.wait(wait, [&] { return releaseWorkers_ || generation != generation_; });
+    }
+    if (generation != generation_) return;
+    InitializationStatus status;
+    for (const char* adapter : kAdapters) status.readyAdapters.emplace_back(adapter);
+    RecordServiceEventIn(folder, {}, "ads", "InitializationComplete", {{"adapters", status.readyAdapters}});
+    ++initsCompleted_;
+    if (done) done(status);
+  });
+  // The phone's SDK answers within moments; here the worker waits for the
+  // start of the next frame, when the main thread lets it go and waits for
+  // it, so a run replays the same way however the threads are scheduled:
+  // what the completion hands to the main thread runs in the frame after.
+  MainThreadQueue::Instance().Post([this, generation] {
+    if (generation == generation_) JoinWorkers();
+  });
+}
+
+void MobileAds::RunOnMainThread(std::function<void()> action) {
+  MobileAds& sdk = Instance();
+  if (std::this_thread::get_id() == sdk.mainThread_.load()) MainThreadQueue::Instance().Post(std::move(action));
+  else MainThreadQueue::Instance().PostFromWorker(std::move(action));
+}
+
+int MobileAds::DeviceSafeWidth() { return static_cast<int>(engine::Screen::safeAreaWidth()); }
+
+void MobileAds::StartLoad(AdObject& ad) {
+  EnsureHost();
+  ad.loaded_ = false;
+  const uint64_t generation = ++ad.loadGeneration_;
+  loadRequests_.push_back({ad.format(), ad.unitId(), ad.serial()});
+  Record("LoadAd", AdFields(ad));
+  loads_.push_back({ad.shared_from_this(), generation, behaviour_.loadSeconds});
+}
+
+void MobileAds::StartShow(FullScreenAd& ad) {
+  EnsureHost();
+  Record("Show", AdFields(ad));
+  std::shared_ptr<FullScreenAd> held = std::static_pointer_cast<FullScreenAd>(ad.shared_from_this());
+  if (!ad.IsLoaded() || behaviour_.failShows) {
+    const std::string message = !ad.IsLoaded() ? "The ad is not ready to be shown" : "The test ad was set to fail to show";
+    nextTick_.push_back([held, message] {
+      if (held->destroyed()) return;
+      Fields f = AdFields(*held);
+      f["message"] = message;
+      Record("AdFailedToShow", f);
+      held->OnAdFailedToShow.Raise(AdError{message});
+    });
+    return;
+  }
+  ad.loaded_ = false;
+  Showing showing;
+  showing.ad = held;
+  const TestAdsHost::Overlay overlay = TestAdsHost::BuildFullScreen(ad.format(), ad.unitId(), ad.serial());
+  showing.overlay = overlay.root;
+  showing.countdown = overlay.countdown;
+  overlay.countdown->text = TestAdsHost::CountdownText(behaviour_.videoSeconds);
+  showing_.push_back(std::move(showing));
+  nextTick_.push_back([held] {
+    if (held->destroyed()) return;
+    Record("AdOpening", AdFields(*held));
+    held->OnAdOpening.Raise();
+  });
+}
+
+void MobileAds::Forget(AdObject& ad) {
+  std::erase_if(loads_, [&](const PendingLoad& p) { return p.ad.get() == &ad; });
+  for (auto it = banners_.begin(); it != banners_.end();) {
+    std::shared_ptr<BannerView> b = it->banner.lock();
+    if (!b || b.get() == &ad) {
+      if (it->overlay) engine::Destroy(*it->overlay);
+      it = banners_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void MobileAds::Tick(double dt) {
+  // Events caused by calls of the last frame.
+  for (auto& fn : std::exchange(nextTick_, {})) fn();
+
+  for (PendingLoad& p : loads_) p.remaining -= dt;
+  std::vector<std::shared_ptr<AdObject>> due;
+  std::erase_if(loads_, [&](const PendingLoad& p) {
+    if (p.generation != p.ad->loadGeneration_) return true;  // replaced by a newer load of the same object
+    if (p.remaining > 1e-9) return false;
+    due.push_back(p.ad);
+    return true;
+  });
+  for (const auto& ad : due) FinishLoad(ad);
+
+  // The simulated viewer closes an ad at its end, or halfway through.
+  for (Showing& s : showing_) s.elapsed += dt;
+  const AdsBehaviour b = behaviour_;
+  std::vector<Showing> ending;
+  std::erase_if(showing_, [&](Showing& s) {
+    const double closeAt = b.watchToEnd ? b.videoSeconds : b.videoSeconds / 2;
+    if (!s.closeRequested && s.elapsed + 1e-9 < closeAt) return false;
+    ending.push_back(std::move(s));
+    return true;
+  });
+  for (Showing& s : showing_)
+    if (engine::Text* t = s.countdown.get()) t->text = TestAdsHost::CountdownText(b.videoSeconds - s.elapsed);
+  // A video closed by its button counts as watched only once it has run out.
+  for (Showing& s : ending) Finish(s, s.closeRequested ? s.elapsed + 1e-9 >= b.videoSeconds : b.watchToEnd);
+}
+
+void MobileAds::FinishLoad(const std::shared_ptr<AdObject>& ad) {
+  if (ad->destroyed()) return;
+  if (behaviour_.failLoads) {
+    Fields f = AdFields(*ad);
+    f["message"] = "No fill (test ads set to fail)";
+    Record("AdFailedToLoad", f);
+    ad->OnAdFailedToLoad.Raise(AdError{"No fill (test ads set to fail)"});
+    return;
+  }
+  ad->loaded_ = true;
+  Record("AdLoaded", AdFields(*ad));
+  if (ad->format() == AdFormat::Banner) {
+    auto banner = std::static_pointer_cast<BannerView>(ad);
+    banners_.push_back({banner, TestAdsHost::BuildBanner(banner->size(), banner->position())});
+  }
+  ad->OnAdLoaded.Raise();
+}
+
+void MobileAds::Finish(Showing& showing, bool watched) {
+  if (showing.overlay) engine::Destroy(*showing.overlay);
+  FullScreenAd& ad = *showing.ad;
+  if (ad.destroyed()) {
+    // Destroyed while on screen: it leaves the screen, but nobody hears of it.
+    Fields f = AdFields(ad);
+    f["watched"] = watched;
+    f["seconds"] = showing.elapsed;
+    f["destroyed"] = true;
+    Record("AdClosed", f);
+    return;
+  }
+  if (watched && ad.format() == AdFormat::Rewarded) {
+    const Reward reward{"Reward", 1};
+    Fields f = AdFields(ad);
+    f["type"] = reward.type;
+    f["amount"] = reward.amount;
+    Record("UserEarnedReward", f);
+    static_cast<RewardedAd&>(ad).OnUserEarnedReward.Raise(reward);
+  }
+  Fields f = AdFields(ad);
+  f["watched"] = watched;
+  f["seconds"] = showing.elapsed;
+  Record("AdClosed", f);
+  ad.OnAdClosed.Raise();
+}
+
+bool MobileAds::PressClose() {
+  for (auto it = showing_.rbegin(); it != showing_.rend(); ++it)
+    if (!it->closeRequested) return Close(it->ad->serial());
+  return false;
+}
+
+bool MobileAds::Close(uint64_t ad) {
+  for (Showing& s : showing_)
+    if (s.ad->serial() == ad && !s.closeRequested) {
+      s.closeRequested = true;  // closed in the next tick
+      return true;
+    }
+  return false;
+}
+
+std::vector<std::shared_ptr<FullScreenAd>> MobileAds::adsOnScreen() const {
+  std::vector<std::shared_ptr<FullScreenAd>> out;
+  for (const Showing& s : showing_) out.push_back(s.ad);
+  return out;
+}
+
+void MobileAds::EnsureHost() {
+  engine::Engine* e = engine::Engine::CurrentOrNull();
+  if (!e) return;
+  if (host_ && hostEngine_ == e) return;
+  engine::GameObject& object = e->world().CreateObject("TestAds");
+  e->world().DontDestroyOnLoad(object);
+  hostIdentity_ = object.AddComponent<TestAdsHost>();
+  host_ = hostIdentity_;
+  hostEngine_ = e;
+}
+
+void MobileAds::HostGone(const TestAdsHost& host) {
+  if (hostIdentity_ != &host) return;
+  hostIdentity_ = nullptr;
+  host_ = {};
+  hostEngine_ = nullptr;
+  // The engine's world is ending: its UI goes with it, and nothing is left to
+  // tick what was loading or on screen.
+  loads_.clear();
+  nextTick_.clear();
+  showing_.clear();
+  banners_.clear();
+}
+
+void MobileAds::JoinWorkers() {
+  std::vector<std::thread> workers;
+  {
+    std::lock_guard lock(workersMutex_);
+    workers.swap(workers_);
+    releaseWorkers_ = true;
+  }
+  released_.notify_all();
+  for (std::thread& w : workers) w.join();
+  std::lock_guard lock(workersMutex_);
+  releaseWorkers_ = false;  // later workers wait for their own release
+}
+
+void MobileAds::WaitForInitialization() { JoinWorkers(); }
+
+void MobileAds::Reset() {
+  {
+    std::lock_guard lock(workersMutex_);
+    ++generation_;  // under the lock, so a waiting worker cannot miss it
+  }
+  JoinWorkers();
+  behaviour_ = {};
+  pauseOnBackground_ = false;
+  initializeCalls_ = 0;
+  initsCompleted_ = 0;
+  serials_ = 0;
+  loadRequests_.clear();
+  loads_.clear();
+  nextTick_.clear();
+  showing_.clear();
+  banners_.clear();
+  host_ = {};
+  hostIdentity_ = nullptr;
+  hostEngine_ = nullptr;
+}
+
+}  // namespace services::ads

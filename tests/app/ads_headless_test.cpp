@@ -1,0 +1,92 @@
+// The first level in the headless runner with its test ads: a hint paid by
+// a video, an interstitial closed by its button, a revive paid with cash and
+// a declined one, each seen by when the level's end comes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class KnickknackAds : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("knk-ads-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // Runs the game with `args`; its standard output, or the failure.
+  std::string Run(const std::string& args) {
+    const std::string cmd = std::string("'") + KNK_BINARY + "' " + args + " >'" + (dir_ / "out").string() + "' 2>'" +
+                            (dir_ / "err").string() + "'";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Slurp(dir_ / "err");
+    return Slurp(dir_ / "out");
+  }
+  std::string Data() const { return "--data-dir '" + (dir_ / "data").string() + "'"; }
+  fs::path dir_;
+};
+
+TEST_F(KnickknackAds, AHintAndARevivePaidInTheFirstLevelPutOffItsEndByFifteenAndTwentyFiveSeconds) {
+  Run("prefs " + Data() + " set PlayerCash int 50");
+  Run("prefs " + Data() + " set Tutorial int 1");  // a returning player: the countdown starts with play
+  const std::string out = Run("--headless --content '" + std::string(KNK_CONTENT_DIR) + "' " + Data() +
+                              " --scene 2 --script '" + KNK_TEST_FIXTURES + "/ads/hint-and-revive.json'");
+  // Had the hint or the revive given no time, the level would have ended,
+  // with its interstitial, before the line that says the time is not over.
+  EXPECT_EQ(out,
+            "HandleRewardedAdLoaded event received\n"
+            "HandleInterstitialLoaded event received\n"
+            "Script: asking for a hint\n"
+            "HandleRewardedAdOpening event received\n"
+            "HandleRewardedAdRewarded event received for 1 Reward\n"
+            "HandleRewardedAdClosed event received\n"
+            "HandleAdLoaded event received\n"
+            "HandleRewardedAdLoaded event received\n"
+            "Script: pausing, which shows an interstitial\n"
+            "Checking whether the interstitial is ready\n"
+            "Interstitial is ready, showing it\n"
+            "HandleInterstitialOpened event received\n"
+            "HandleInterstitialLoaded event received\n"
+            "Script: the hint's 15 seconds are not over yet\n"
+            "Script: paying for the revive\n"
+            "Script: the revive's 25 seconds are not over yet\n"
+            "Script: declining the second revive\n"
+            "Checking whether the interstitial is ready\n"
+            "Interstitial is ready, showing it\n"
+            "HandleInterstitialOpened event received\n"
+            "Script: end\n");
+  EXPECT_EQ(Run("prefs " + Data() + " get PlayerCash"), "0\n");
+
+  // The SDK's log: the hint video watched to its end, the interstitial
+  // closed early by its button.
+  std::ifstream events(dir_ / "data" / "service-events.jsonl");
+  std::string line;
+  int watched = 0, closedEarly = 0;
+  while (std::getline(events, line)) {
+    const auto j = nlohmann::json::parse(line);
+    if (j["service"] != "ads" || j["call"] != "AdClosed") continue;
+    (j["watched"].get<bool>() ? watched : closedEarly)++;
+  }
+  EXPECT_EQ(watched, 1);
+  EXPECT_EQ(closedEarly, 1);
+}
+
+}  // namespace
