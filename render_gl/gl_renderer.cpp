@@ -200,9 +200,18 @@ bool SavePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba
     error = SDL_GetError();
     return false;
   }
-  const bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+  // Written beside and renamed, so nobody ever reads half a picture.
+  const std::filesystem::path part = file.string() + ".part";
+  bool ok = IMG_SavePNG(s, part.string().c_str()) == 0;
   if (!ok) error = IMG_GetError();
   SDL_FreeSurface(s);
+  std::error_code ec;
+  if (ok) std::filesystem::rename(part, file, ec);
+  if (ok && ec) {
+    error = ec.message();
+    ok = false;
+  }
+  if (!ok) std::filesystem::remove(part, ec);
   return ok;
 }
 

@@ -7,21 +7,26 @@
 namespace gl {
 namespace {
 
-int g_openSurfaces = 0;
+bool g_videoStarted = false;
 
+// SDL video starts with the first surface and stays up, with the GL library
+// loaded, until the process ends: GL drivers keep state for the process, and
+// unloading them between windows gains nothing.
 bool StartVideo(bool offscreen, std::string& error) {
-  if (g_openSurfaces > 0) return true;
+  if (g_videoStarted) return true;
   if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   // Only video and events: sound opens its own output.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("SDL video cannot start: ") + SDL_GetError();
     return false;
   }
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    error = std::string("no OpenGL library: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
+  g_videoStarted = true;
   return true;
-}
-
-void StopVideo() {
-  if (g_openSurfaces == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 }  // namespace
@@ -35,7 +40,6 @@ bool DisplayAvailable() {
 std::unique_ptr<Surface> Surface::Open(const SurfaceOptions& options, std::string& error) {
   if (!StartVideo(options.offscreen, error)) return nullptr;
   std::unique_ptr<Surface> surface(new Surface());
-  ++g_openSurfaces;  // from here on the destructor balances it
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -66,8 +70,6 @@ std::unique_ptr<Surface> Surface::Open(const SurfaceOptions& options, std::strin
 Surface::~Surface() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  --g_openSurfaces;
-  StopVideo();
 }
 
 void Surface::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }

@@ -2,8 +2,8 @@
 // (the shaders also build as GLES 3.0). Headless, SDL's offscreen video
 // driver gives a context without any display.
 //
-// SDL video and events are started here and stopped when the last surface
-// closes; audio is not the surface's business.
+// SDL video and events are started with the first surface and kept (with the
+// GL library) until the process ends; audio is not the surface's business.
 #pragma once
 
 #include <SDL2/SDL.h>

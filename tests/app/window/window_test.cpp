@@ -73,7 +73,8 @@ struct Picture {
 std::vector<fs::path> Files(const fs::path& dir) {
   std::vector<fs::path> out;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec)) out.push_back(e.path());
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().extension() == ".png") out.push_back(e.path());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -204,7 +205,10 @@ TEST_F(WindowBuild, UnderXvfbAClickOnPlayLoadsTheLevelAndAClickFindsAnObject) {
   const std::string script = std::string(KNK_TEST_SOURCE_DIR) + "/app/window/xvfb_session.sh";
   Outcome run;
   std::thread session([&] {
-    run = Exec("xvfb-run -a -s '-screen 0 640x480x24' bash '" + script + "' '" + KNK_BINARY + "' '" + data.string() +
+    // Under the leak checker, the system libraries' own leaks are not ours.
+    const std::string lsan = "LSAN_OPTIONS=suppressions='" + std::string(KNK_TEST_SOURCE_DIR) +
+                             "/app/window/lsan-suppressions.txt':print_suppressions=0 ";
+    run = Exec(lsan + "xvfb-run -a -s '-screen 0 640x480x24' bash '" + script + "' '" + KNK_BINARY + "' '" + data.string() +
                "' " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(playX) + " " +
                std::to_string(playY) + " " + std::to_string(expected.x) + " " + std::to_string(expected.y));
   });

@@ -22,7 +22,7 @@ trap 'kill $game 2>/dev/null; touch "$data/ended"' EXIT
 wid=$(timeout 20 xdotool search --sync --name '^Knickknack$' | head -1)
 if [[ -z $wid ]]; then echo "no window" >&2; exit 1; fi
 
-count() { ls "$shots" 2>/dev/null | wc -l; }
+count() { ls "$shots"/*.png 2>/dev/null | wc -l; }
 # A picture of what the window shows now: F12, then wait for the file.
 shot() {
   local before; before=$(count)
