@@ -115,6 +115,29 @@ TEST_F(RendererTest, AnOutlineRingsItsObjectEvenBehindAnother) {
   EXPECT_TRUE(Near(screen_.At(c - edge - 2, c), {255, 255, 0}, 2));
 }
 
+TEST_F(RendererTest, LinesSpritesAndParticlesFaceTheCamera) {
+  // Seen from the side a camera-facing quad would vanish: look along +x.
+  eng_.Load(R"({"objects": [
+    {"name": "Camera", "tag": "MainCamera", "position": [-10, 0, 0], "rotation": [0, 90, 0], "components": [
+      {"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 1, "backgroundColor": [0, 0, 0, 1]}}]},
+    {"name": "Line", "components": [{"type": "LineRenderer", "fields": {"positions": [[0, 0.5, -2], [0, 0.5, 2]],
+      "width": 0.2, "color": [1, 0, 0, 1], "materials": ["Paint"]}}]},
+    {"name": "Sprite", "position": [0, -0.5, 0], "rotation": [0, 0, 0], "components": [
+      {"type": "SpriteRenderer", "fields": {"sprite": "Sprites/Dot", "color": [0, 1, 0, 1]}}]},
+    {"name": "Spark", "position": [0, -0.5, 0.6], "components": [{"type": "ParticleSystem", "fields": {
+      "startSpeed": 0, "startSize": 0.3, "startLifetime": 10, "emissionRate": 0, "startColor": [0, 0, 1, 1],
+      "bursts": [{"time": 0, "count": 1}], "shapeRadius": 0, "materials": ["Paint"]}}]}]})");
+  eng_.Step(2);
+  screen_.Capture();
+  // The camera's right is world -z here: z = 0.6 is 19 pixels left of the middle.
+  EXPECT_TRUE(Near(screen_.At(32, 48), {255, 0, 0}, 2)) << "the line, a strip 6 pixels wide";
+  EXPECT_TRUE(Near(screen_.At(32, 42), {0, 0, 0}, 0)) << "and no wider";
+  EXPECT_TRUE(Near(screen_.At(32, 16), {0, 255, 0}, 2)) << "the sprite, 0.4 units square";
+  EXPECT_TRUE(Near(screen_.At(13, 16), {0, 0, 255}, 40)) << "the particle's soft spot, at its centre";
+  EXPECT_TRUE(Near(screen_.At(13, 24), {0, 0, 0}, 2)) << "round, not a square: its corner is empty";
+  EXPECT_EQ(screen_.renderer().stats().objects, 3);
+}
+
 TEST_F(RendererTest, CanvasImagesFillsGroupsAndButtonLooks) {
   struct Case {
     const char* what;
