@@ -91,6 +91,11 @@ int RunHeadless(const HeadlessOptions& options) {
       return 1;
     }
 
+    if (options.hooks && !options.hooks->Started(engine)) {
+      std::fflush(stdout);
+      engine::RemoveLogSink(sink);
+      return 1;
+    }
     std::optional<ScriptPlayer> player;
     if (script) player.emplace(std::move(*script));
     std::optional<double> endTime = options.seconds;
@@ -107,11 +112,14 @@ int RunHeadless(const HeadlessOptions& options) {
       double now = static_cast<double>(frame) * options.dt;  // unscaled time at the start of this frame
       if (endTime && now >= *endTime + 1e-9 && (!player || player->finished())) break;
       if (player) player->BeforeFrame(engine, now);
+      if (options.hooks) options.hooks->BeforeStep(engine, now);
       engine.Step(static_cast<float>(options.dt));
+      if (options.hooks && !options.hooks->AfterStep(engine, now)) break;
       if (paced) std::this_thread::sleep_until(start + std::chrono::duration<double>(now + options.dt));
     }
     std::signal(SIGINT, previous);
     std::signal(SIGTERM, previousTerm);
+    if (options.hooks) options.hooks->Finished(engine);
   }
   std::fflush(stdout);
   engine::RemoveLogSink(sink);

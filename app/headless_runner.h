@@ -13,7 +13,25 @@
 
 #include "engine/platform/platform.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace app {
+
+// What a caller adds to a headless run (drawing frames, taking pictures).
+class FrameHooks {
+ public:
+  virtual ~FrameHooks() = default;
+  // After the first scene is loaded; false ends the run with exit status 1.
+  virtual bool Started(engine::Engine&) { return true; }
+  // Around each frame; `now` is the unscaled time at the frame's start.
+  virtual void BeforeStep(engine::Engine&, double /*now*/) {}
+  // False ends the run after this frame.
+  virtual bool AfterStep(engine::Engine&, double /*now*/) { return true; }
+  // Before the engine goes.
+  virtual void Finished(engine::Engine&) {}
+};
 
 struct HeadlessOptions {
   std::filesystem::path contentDir;
@@ -31,6 +49,7 @@ struct HeadlessOptions {
   // silent. The "disk" driver writes to kDiskAudioFile in the data folder
   // unless SDL_DISKAUDIOFILE names another file.
   std::string audioDriver;
+  FrameHooks* hooks = nullptr;  // not owned
 };
 
 inline constexpr const char* kDiskAudioFile = "audio-out.raw";

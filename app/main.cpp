@@ -1,5 +1,6 @@
-// knickknack: the game. `knickknack --headless` runs it without a window;
-// `knickknack prefs ...` reads and writes the preference store.
+// knickknack: the game. With no arguments it opens a window (or, where there
+// is no display, plays the headless demo); `knickknack --headless` runs it
+// without a window; `knickknack prefs ...` reads and writes the preference store.
 //
 // CLI11 is included here only: it is slow to compile.
 #include <CLI/CLI.hpp>
@@ -10,6 +11,9 @@
 
 #include "app/headless_runner.h"
 #include "app/prefs_command.h"
+#include "app/window/capture.h"
+#include "app/window/window_runner.h"
+#include "render_gl/gl_surface.h"
 #include "engine/platform/platform.h"
 
 namespace {
@@ -45,6 +49,13 @@ int main(int argc, char** argv) {
   cli.add_flag("--editor", options.editor, "Behave as inside the development editor");
   cli.add_option("--platform", platform, "Running platform: Android, IPhonePlayer, LinuxPlayer...");
   cli.add_option("--script", script, "Input script (JSON) to replay");
+  std::string windowSize, screenshot, framesDir;
+  app::CaptureOptions capture;
+  cli.add_option("--window", windowSize, "Window size, WxH (default 540x960)");
+  cli.add_option("--screenshot", screenshot, "Write the frame at --at seconds to this PNG and exit");
+  cli.add_option("--at", capture.at, "Game time of the screenshot")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames-dir", framesDir, "Write a PNG every --every seconds into this folder");
+  cli.add_option("--every", capture.every, "Seconds between pictures")->check(CLI::Range(0.01, 3600.0));
   cli.add_option("--audio", options.audioDriver,
                  "Play sound on this SDL audio driver (pulseaudio, alsa, disk, dummy); without it the headless game is "
                  "silent. The disk driver writes to audio-out.raw in the data folder");
@@ -83,6 +94,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "knickknack: --platform: unknown platform \"%s\"\n", platform.c_str());
     return 2;
   }
-  if (!headless) std::fprintf(stderr, "knickknack: the window build is not here yet; running headless\n");
-  return app::RunHeadless(options);
+  if (!screenshot.empty()) capture.screenshot = screenshot;
+  if (!framesDir.empty()) capture.framesDir = framesDir;
+
+  if (!headless && !gl::DisplayAvailable()) {
+    std::fprintf(stderr, "knickknack: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): playing the headless demo\n");
+    headless = true;
+    if (!options.script && !capture.wanted()) {
+      // The demo: the splash, the menu and the first level for a minute, a picture every few seconds.
+      options.script = options.contentDir / "scripts" / "demo.json";
+      if (!options.seconds) options.seconds = 60;
+      capture.framesDir = options.dataDir / "screenshots" / "demo";
+      capture.every = 6;
+      if (screen.empty()) {
+        options.screenWidth = 540;
+        options.screenHeight = 960;
+      }
+    }
+  }
+  if (headless) return capture.wanted() ? app::RunCapture(options, capture) : app::RunHeadless(options);
+
+  app::WindowOptions window;
+  window.capture = capture;
+  if (cli.count("--dt")) window.fixedDt = options.dt;
+  if (!windowSize.empty() && !ParseScreen(windowSize, window.width, window.height)) {
+    std::fprintf(stderr, "knickknack: --window: \"%s\" is not WIDTHxHEIGHT\n", windowSize.c_str());
+    return 2;
+  }
+  return app::RunWindow(options, window);
 }

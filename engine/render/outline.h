@@ -1,7 +1,8 @@
 // An outline around an object's renderers (its own and its children's), as
 // the game marks what can be picked up or where a piece fits.
 //
-// Scene fields: "color", "width" (pixels), "mode":
+// Scene fields: "color", "width" (thickness: points of a 1080-pixel-wide
+// screen, times 4), "mode":
 //   0 OutlineAll            the outline, seen through other things too
 //   1 OutlineVisible        only where the object is in view
 //   2 OutlineHidden         only where something is in front of it

@@ -1,5 +1,6 @@
-// Where a UI element is on the screen. Positions and sizes are pixels,
-// origin at the bottom left, as input reports the pointer.
+// Where a UI element is on the screen. Positions and sizes are canvas units
+// (pixels of a 1080 x 1920 screen, see kCanvasReference), origin at the
+// bottom left; rects on the screen are pixels, as input reports the pointer.
 //
 // A RectTransform places its object inside the rect of its parent: the
 // anchors are points of the parent rect (0..1 on each axis; anchorMin and
@@ -57,8 +58,17 @@ class RectTransform : public Component {
   UiFrame Place(const UiFrame& parent, Vec3 localScale) const;
 };
 
-// The screen as a frame: the engine's screen size.
+// Canvases are laid out for a 1080 x 1920 phone screen. On another screen a
+// root canvas is that many units, scaled so it fills the screen: by the
+// geometric mean of the width and height ratios (a wider or a taller screen
+// is matched halfway), so 1080 x 1920 is 1 and 540 x 960 is 0.5.
+inline constexpr Vec2 kCanvasReference{1080, 1920};
+float CanvasScale(float screenWidth, float screenHeight);
+// The screen as a frame: the engine's screen size, in canvas units.
 UiFrame ScreenFrame();
+// A screen point (pixels, as input and cameras give them) in a root canvas's
+// units, for placing an element there by its anchored position.
+Vec2 ScreenToCanvas(Vec2 screenPoint);
 // The frame of any object below a canvas (the screen for a root canvas).
 UiFrame FrameOf(const GameObject& object);
 // The frame of `object` given its parent's (what FrameOf computes one level at a time).

@@ -31,9 +31,23 @@ Rect RectTransform::screenRect() const { return FrameOf(gameObject()).rect(); }
 
 UiFrame ScreenFrame() {
   UiFrame f;
-  if (Engine* e = Engine::CurrentOrNull())
-    f.size = {static_cast<float>(e->platform().screenWidth), static_cast<float>(e->platform().screenHeight)};
+  if (Engine* e = Engine::CurrentOrNull()) {
+    const float w = static_cast<float>(e->platform().screenWidth), h = static_cast<float>(e->platform().screenHeight);
+    const float k = CanvasScale(w, h);
+    f.size = {w / k, h / k};
+    f.scale = {k, k};
+  }
   return f;
+}
+
+Vec2 ScreenToCanvas(Vec2 p) {
+  const float k = ScreenFrame().scale.x;
+  return {p.x / k, p.y / k};
+}
+
+float CanvasScale(float screenWidth, float screenHeight) {
+  const float k = std::sqrt(screenWidth / kCanvasReference.x * (screenHeight / kCanvasReference.y));
+  return std::isfinite(k) && k > 0 ? k : 1.0f;
 }
 
 UiFrame ChildFrame(const GameObject& object, const UiFrame& parent) {

@@ -65,7 +65,7 @@ void Guide::ActiveHandGuide(bool state, engine::Vec3 position) {
     return;
   }
   if (state) {
-    if (auto* rect = hand->GetComponent<engine::RectTransform>()) rect->anchoredPosition = {position.x, position.y};
+    if (auto* rect = hand->GetComponent<engine::RectTransform>()) rect->anchoredPosition = engine::ScreenToCanvas({position.x, position.y});
     else hand->transform().SetPosition(position);
   }
   hand->SetActive(state);

@@ -36,7 +36,7 @@ engine::CanvasGroup* ContinuousTouchHandler::TakeCross() {
 void ContinuousTouchHandler::EnableRedCross(engine::Vec3 pos) {
   time_ = 1;
   if (engine::CanvasGroup* cross = TakeCross()) {
-    if (auto* rect = cross->gameObject().GetComponent<engine::RectTransform>()) rect->anchoredPosition = {pos.x, pos.y};
+    if (auto* rect = cross->gameObject().GetComponent<engine::RectTransform>()) rect->anchoredPosition = engine::ScreenToCanvas({pos.x, pos.y});
     cross->gameObject().SetActive(true);
     cross->alpha = 1;
   } else {

@@ -139,7 +139,7 @@ engine::Routine Objects_Hidden::ChangeHintPointerPos() {
   if (pointer) {
     engine::Vec3 target3{};
     if (engine::Camera* cam = engine::Camera::main()) target3 = cam->WorldToScreenPoint(transform().position());
-    const engine::Vec2 target{target3.x, target3.y};
+    const engine::Vec2 target = engine::ScreenToCanvas({target3.x, target3.y});
     if (auto* anim = pointer->gameObject().GetComponent<engine::Animator>()) anim->SetEnabled(false);
     if (rect) startPos = rect->anchoredPosition;
     startScale = pointer->transform().localScale();

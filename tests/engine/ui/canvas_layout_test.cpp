@@ -73,6 +73,40 @@ TEST_F(UiCanvas, RectTransformsPlaceElementsInTheirParent) {
   }
 }
 
+// Canvases are laid out for 1080 x 1920 and scaled to the screen at hand, so
+// a window of any size shows the same layout, and is hit where it is drawn.
+TEST_F(UiCanvas, TheLayoutScalesToTheScreen) {
+  struct Case {
+    int width, height;
+    Rect play;  // the 560 x 180 button, 300 units under the centre
+  } cases[] = {
+      {1080, 1920, {260, 570, 560, 180}},
+      {540, 960, {130, 285, 280, 90}},
+      {2160, 1920, {684.0202f, 408.4567f, 791.9596f, 254.5584f}},  // twice as wide: scaled by sqrt(2)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    engine().platform().screenWidth = c.width;
+    engine().platform().screenHeight = c.height;
+    world().UnloadScene();
+    eng_.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Play", "components": [{"type": "Image"}, {"type": "RectTransform", "fields": {
+        "anchoredPosition": [0, -300], "size": [560, 180]}}]}]}]})");
+    engine::GameObject& play = ui_test::Find(world(), "Canvas/Play");
+    const Rect r = play.GetComponent<engine::RectTransform>()->screenRect();
+    EXPECT_NEAR(r.x, c.play.x, 1e-3);
+    EXPECT_NEAR(r.y, c.play.y, 1e-3);
+    EXPECT_NEAR(r.width, c.play.width, 1e-3);
+    EXPECT_NEAR(r.height, c.play.height, 1e-3);
+    EXPECT_EQ(engine().ui().Raycast(r.center()), &play);
+    // A screen point placed on a bottom-left anchored element lands on that point.
+    const engine::Vec2 canvas = engine::ScreenToCanvas(r.center());
+    const float k = engine::ScreenFrame().scale.x;
+    EXPECT_NEAR(canvas.x * k, r.center().x, 1e-3);
+    EXPECT_NEAR(canvas.y * k, r.center().y, 1e-3);
+  }
+}
+
 TEST_F(UiCanvas, GroupAlphaMultipliesDownTheTree) {
   using engine::CanvasGroup;
   struct Case {

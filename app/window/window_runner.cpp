@@ -1,0 +1,193 @@
+#include "app/window/window_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/input_script.h"
+#include "app/script_player.h"
+#include "app/window/sdl_input.h"
+#include "engine/core/log.h"
+#include "engine/runtime/engine.h"
+#include "game/game_types.h"
+#include "render_gl/gl_renderer.h"
+#include "render_gl/gl_surface.h"
+
+namespace app {
+namespace {
+
+// Escape does what the on-screen pause button does: these are pressed, the
+// first one that can be.
+constexpr const char* kEscapeButtons[] = {"Canvas/Pause/Resume", "Canvas/HUD/Pause"};
+
+void PressEscapeButton(engine::Engine& engine) {
+  for (const char* path : kEscapeButtons)
+    if (engine::GameObject* button = engine.world().Find(path); button && engine.pressButton && engine.pressButton(*button))
+      return;
+}
+
+void FollowDrawable(gl::Surface& surface, SdlInput& input, engine::Engine* engine) {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(surface.window(), &ww, &wh);
+  surface.DrawableSize(dw, dh);
+  input.SetSizes(ww, wh, dw, dh);
+  if (engine) {
+    engine->platform().screenWidth = std::max(dw, 1);
+    engine->platform().screenHeight = std::max(dh, 1);
+    engine->platform().safeAreaWidth = static_cast<float>(std::max(dw, 1));  // no notch on a desktop
+  }
+}
+
+std::filesystem::path ScreenshotFile(const std::filesystem::path& dataDir) {
+  char name[64];
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  std::strftime(name, sizeof name, "knickknack-%Y%m%d-%H%M%S", &tm);
+  std::filesystem::path dir = dataDir / "screenshots";
+  for (int n = 1;; ++n) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%03d.png", n);
+    std::filesystem::path file = dir / (std::string(name) + suffix);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return file;
+  }
+}
+
+}  // namespace
+
+int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
+  std::optional<ScriptPlayer> player;
+  if (game.script) {
+    std::ifstream in(*game.script, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error = "cannot be opened";
+    std::optional<InputScript> script = in ? ParseInputScript(text.str(), error) : std::nullopt;
+    if (!script) {
+      std::fprintf(stderr, "knickknack: %s: %s\n", game.script->string().c_str(), error.c_str());
+      return 2;
+    }
+    player.emplace(std::move(*script));
+  }
+  gl::SurfaceOptions so;
+  so.width = window.width;
+  so.height = window.height;
+  std::string error;
+  std::unique_ptr<gl::Surface> surface = gl::Surface::Open(so, error);
+  if (!surface) {
+    std::fprintf(stderr, "knickknack: %s\n", error.c_str());
+    return 1;
+  }
+  int sink = engine::AddLogSink([](const engine::LogLine& line) {
+    std::fwrite(line.text.data(), 1, line.text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  });
+
+  std::error_code ec;
+  std::filesystem::create_directories(game.dataDir, ec);
+  game::RegisterGameTypes();
+  SdlInput input;
+  engine::EngineConfig config;
+  config.contentDir = game.contentDir;
+  config.dataDir = game.dataDir;
+  config.seed = game.seed;
+  config.platform.platform = game.platform;
+  config.platform.isEditor = game.editor;
+#ifdef KNK_VERSION
+  config.platform.appVersion = KNK_VERSION;
+#endif
+  int status = 0;
+  {
+    engine::Engine engine(std::move(config));
+    FollowDrawable(*surface, input, &engine);
+    std::unique_ptr<gl::Renderer> renderer = gl::Renderer::Create(engine, error);
+    const bool booted = renderer && (game.sceneFile ? engine.BootFile(*game.sceneFile) : engine.Boot(game.scene));
+    if (!renderer) {
+      std::fprintf(stderr, "knickknack: nothing can be drawn: %s\n", error.c_str());
+      status = 1;
+    } else if (!booted) {
+      std::fprintf(stderr, "knickknack: the game cannot start: its first scene could not be loaded\n");
+      status = 1;
+    } else {
+      const std::optional<double> fixed = window.capture.wanted() ? std::optional<double>(game.dt) : window.fixedDt;
+      CaptureSchedule schedule(window.capture);
+      using Clock = std::chrono::steady_clock;
+      // At most one frame per display refresh, even where the swap does not
+      // wait for it (a virtual display): no frames nobody sees, no busy CPU.
+      SDL_DisplayMode mode{};
+      const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+      const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refresh));
+      Clock::time_point last = Clock::now();
+      double now = 0;  // unscaled game time at the start of the frame
+      bool running = true, visible = true, screenshot = false;
+      while (running) {
+        input.BeginFrame(engine.input());
+        SDL_Event event;
+        // A hidden window waits for events instead of drawing.
+        bool any = visible ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, 100) != 0;
+        while (any) {
+          switch (input.Handle(event, engine.input())) {
+            case WindowCommand::Quit: running = false; break;
+            case WindowCommand::Screenshot: screenshot = true; break;
+            case WindowCommand::ToggleOverlay: renderer->SetOverlay(!renderer->overlay()); break;
+            case WindowCommand::Escape: PressEscapeButton(engine); break;
+            case WindowCommand::Pause:
+              if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) visible = false;
+              engine.SetApplicationPaused(true);
+              break;
+            case WindowCommand::Resume:
+              visible = true;
+              engine.SetApplicationPaused(false);
+              break;
+            case WindowCommand::Resized: FollowDrawable(*surface, input, &engine); break;
+            case WindowCommand::None: break;
+          }
+          any = SDL_PollEvent(&event) != 0;
+        }
+        if (!running) {
+          // Closing is the app going away: the game hears it pause, and may save.
+          engine.SetApplicationPaused(true);
+          break;
+        }
+        if (!visible) {
+          last = Clock::now();
+          continue;
+        }
+        const Clock::time_point start = Clock::now();
+        double dt = fixed ? *fixed : std::clamp(std::chrono::duration<double>(start - last).count(), 1e-4, 0.1);
+        last = start;
+        const bool capture = schedule.Due(now, dt);
+        if (player) player->BeforeFrame(engine, now);
+        engine.Step(static_cast<float>(dt));
+        renderer->SetFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (capture && !schedule.Save(*renderer, now, dt)) running = false;
+        if (screenshot) {
+          screenshot = false;
+          std::filesystem::path file = ScreenshotFile(game.dataDir);
+          std::filesystem::create_directories(file.parent_path(), ec);
+          int w = 0, h = 0;
+          std::vector<uint8_t> pixels = renderer->ReadPixels(w, h);
+          if (gl::SavePng(file, pixels, w, h, error)) engine::Debug::Log("Screenshot: " + file.string());
+          else engine::Debug::LogError("Screenshot: " + file.string() + " cannot be written: " + error);
+        }
+        surface->Swap();
+        std::this_thread::sleep_until(start + framePeriod);
+        now += dt;
+        if (game.seconds && now >= *game.seconds - 1e-9) running = false;
+      }
+      if (schedule.failed()) status = 1;
+    }
+    renderer.reset();
+  }
+  std::fflush(stdout);
+  engine::RemoveLogSink(sink);
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,218 @@
+#include "render_gl/gl_renderer.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "render_gl/renderer_impl.h"
+
+namespace gl {
+namespace {
+
+// Points the instance attributes (model matrix, colour) of the bound VAO at the instance buffer.
+void BindInstanceAttributes(GLuint instanceBuffer) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  for (GLuint i = 0; i < 5; ++i) {
+    glEnableVertexAttribArray(3 + i);
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(i * 16)));
+    glVertexAttribDivisor(3 + i, 1);
+  }
+}
+
+}  // namespace
+
+GpuMesh::~GpuMesh() {
+  if (vao) glDeleteVertexArrays(1, &vao);
+  if (vertices) glDeleteBuffers(1, &vertices);
+  if (indices) glDeleteBuffers(1, &indices);
+}
+
+Renderer::Impl::Impl(engine::Engine& e) : engine(e), textures(e.config().contentDir / "resources") {
+  glGenBuffers(1, &instanceBuffer);
+
+  glGenVertexArrays(1, &stripVao);
+  glGenBuffers(1, &stripBuffer);
+  glBindVertexArray(stripVao);
+  glBindBuffer(GL_ARRAY_BUFFER, stripBuffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+
+  glGenVertexArrays(1, &uiVao);
+  glGenBuffers(1, &uiBuffer);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(8));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(16));
+  glBindVertexArray(0);
+}
+
+Renderer::Impl::~Impl() {
+  meshes.clear();
+  glDeleteBuffers(1, &instanceBuffer);
+  glDeleteVertexArrays(1, &stripVao);
+  glDeleteBuffers(1, &stripBuffer);
+  glDeleteVertexArrays(1, &uiVao);
+  glDeleteBuffers(1, &uiBuffer);
+}
+
+GpuMesh& Renderer::Impl::Upload(const engine::Mesh& mesh) {
+  auto& slot = meshes[&mesh];
+  if (slot) return *slot;
+  slot = std::make_unique<GpuMesh>();
+  GpuMesh& g = *slot;
+  // Primitives and props live as long as the process or their asset; pin
+  // the mesh so its address is not reused while the cache names it.
+  g.keep = engine::Meshes::Find(mesh.name);
+  if (g.keep.get() != &mesh) g.keep.reset();
+  g.subMeshes = mesh.subMeshes;
+  std::vector<float> data;
+  data.reserve(mesh.vertices.size() * 8);
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const engine::Vec3 p = mesh.vertices[i];
+    const engine::Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : engine::Vec3{0, 1, 0};
+    const engine::Vec2 uv = i < mesh.uv.size() ? mesh.uv[i] : engine::Vec2{};
+    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+  }
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vertices);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<const void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<const void*>(24));
+  glGenBuffers(1, &g.indices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  BindInstanceAttributes(instanceBuffer);
+  glBindVertexArray(0);
+  return g;
+}
+
+void Renderer::Impl::DrawInstances(GpuMesh& mesh, int subMesh, const Instance* instances, size_t count) {
+  if (count == 0 || subMesh < 0 || subMesh >= static_cast<int>(mesh.subMeshes.size())) return;
+  const engine::SubMesh& s = mesh.subMeshes[static_cast<size_t>(subMesh)];
+  if (s.indexCount == 0) return;
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  const size_t step = batching ? count : 1;
+  for (size_t first = 0; first < count; first += step) {
+    const size_t n = std::min(step, count - first);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Instance)), instances + first, GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(s.indexStart) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(n));
+    ++stats->drawCalls;
+    stats->triangles += static_cast<int>(s.indexCount / 3 * n);
+  }
+}
+
+void Renderer::Impl::DrawStrip(const std::vector<float>& vertices, const float color[4]) {
+  if (vertices.size() < 9) return;
+  glBindVertexArray(stripVao);
+  glBindBuffer(GL_ARRAY_BUFFER, stripBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+               GL_STREAM_DRAW);
+  // Constant attributes stand in for the instance ones: no transform, one colour.
+  const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  for (GLuint i = 0; i < 4; ++i) glVertexAttrib4fv(3 + i, identity[i]);
+  glVertexAttrib4fv(7, color);
+  glVertexAttrib3f(1, 0, 1, 0);
+  glVertexAttrib2f(2, 0, 0);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertices.size() / 3));
+  ++stats->drawCalls;
+  stats->triangles += static_cast<int>(vertices.size() / 3 - 2);
+}
+
+Renderer::Renderer(engine::Engine& engine) : engine_(engine) {}
+
+std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, std::string& error) {
+  std::unique_ptr<Renderer> r(new Renderer(engine));
+  r->impl_ = std::make_unique<Impl>(engine);
+  Impl& impl = *r->impl_;
+  if (!impl.scene.Build(kSceneVertex, kSceneFragment, error) ||
+      !impl.outline.Build(kOutlineVertex, kOutlineFragment, error) || !impl.ui.Build(kUiVertex, kUiFragment, error))
+    return nullptr;
+  if (auto mesh = engine::Meshes::Primitive("Quad")) {
+    impl.Upload(*mesh);
+  }
+  engine.AddSystem(r.get());
+  return r;
+}
+
+Renderer::~Renderer() { engine_.RemoveSystem(this); }
+
+void Renderer::Draw() {
+  drew_ = drawing_;
+  if (drawing_) Render();
+}
+
+void Renderer::EndFrame() {
+  if (drew_) impl_->texts.EndFrame();
+}
+
+void Renderer::Render() {
+  stats_ = {};
+  impl_->stats = &stats_;
+  impl_->batching = batching_;
+  impl_->RenderScene();
+  impl_->RenderUi();
+  if (overlay_) impl_->RenderOverlay(frameMs_);
+}
+
+void Renderer::Finish() const { glFinish(); }
+
+std::vector<uint8_t> Renderer::ReadPixels(int& width, int& height) const {
+  width = engine_.platform().screenWidth;
+  height = engine_.platform().screenHeight;
+  std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  std::vector<uint8_t> rows(bottomUp.size());
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(rows.data() + static_cast<size_t>(y) * row, bottomUp.data() + static_cast<size_t>(height - 1 - y) * row,
+                row);
+  for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
+  return rows;
+}
+
+bool SavePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width, int height,
+             std::string& error) {
+  if (rgba.size() < static_cast<size_t>(width) * height * 4) {
+    error = "no picture to save";
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4,
+                                                      SDL_PIXELFORMAT_ABGR8888);
+  if (!s) {
+    error = SDL_GetError();
+    return false;
+  }
+  // Written beside and renamed, so nobody ever reads half a picture.
+  const std::filesystem::path part = file.string() + ".part";
+  bool ok = IMG_SavePNG(s, part.string().c_str()) == 0;
+  if (!ok) error = IMG_GetError();
+  SDL_FreeSurface(s);
+  std::error_code ec;
+  if (ok) std::filesystem::rename(part, file, ec);
+  if (ok && ec) {
+    error = ec.message();
+    ok = false;
+  }
+  if (!ok) std::filesystem::remove(part, ec);
+  return ok;
+}
+
+}  // namespace gl

@@ -1,0 +1,63 @@
+// Inside the renderer: GPU copies of meshes, the shader programs, the
+// texture caches and the buffers the scene and UI passes stream into.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/render/mesh.h"
+#include "render_gl/gl_program.h"
+#include "render_gl/gl_renderer.h"
+#include "render_gl/textures.h"
+
+namespace gl {
+
+// What one drawn copy of a mesh needs: its model matrix and colour.
+struct Instance {
+  float model[16];
+  float color[4];
+};
+
+struct GpuMesh {
+  std::shared_ptr<const engine::Mesh> keep;  // holds the mesh while it is cached
+  GLuint vao = 0, vertices = 0, indices = 0;
+  std::vector<engine::SubMesh> subMeshes;
+  ~GpuMesh();
+};
+
+struct UiVertex {
+  float x, y, u, v, r, g, b, a;
+};
+
+struct Renderer::Impl {
+  explicit Impl(engine::Engine& engine);
+  ~Impl();
+
+  // The GPU copy of `mesh`, made on first use.
+  GpuMesh& Upload(const engine::Mesh& mesh);
+  // Streams instances into the instance buffer and draws them with `mesh`'s sub-mesh.
+  void DrawInstances(GpuMesh& mesh, int subMesh, const Instance* instances, size_t count);
+  // A triangle strip in world space (lines), drawn with one colour.
+  void DrawStrip(const std::vector<float>& vertices, const float color[4]);
+
+  void RenderScene();
+  void RenderUi();
+  void RenderOverlay(double frameMs);
+
+  engine::Engine& engine;
+  FrameStats* stats = nullptr;
+  bool batching = true;
+  Program scene, outline, ui;
+  GLuint instanceBuffer = 0;
+  GLuint stripVao = 0, stripBuffer = 0;
+  GLuint uiVao = 0, uiBuffer = 0;
+  std::map<const engine::Mesh*, std::unique_ptr<GpuMesh>> meshes;
+  TextureCache textures;
+  TextCache texts;
+  std::vector<UiVertex> uiVertices;
+};
+
+}  // namespace gl

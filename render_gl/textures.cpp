@@ -1,0 +1,165 @@
+#include "render_gl/textures.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/sprite.h"
+#include "engine/resources/resources.h"
+
+namespace gl {
+
+Texture::~Texture() {
+  if (id) glDeleteTextures(1, &id);
+}
+
+std::unique_ptr<Texture> UploadRgba(const void* pixels, int width, int height) {
+  auto t = std::make_unique<Texture>();
+  t->width = width;
+  t->height = height;
+  glGenTextures(1, &t->id);
+  glBindTexture(GL_TEXTURE_2D, t->id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+namespace {
+
+// An SDL surface in RGBA byte order, uploaded bottom row first (GL's v = 0
+// is the bottom of the picture); null when it cannot be converted.
+std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  if (!rgba) return nullptr;
+  const size_t row = static_cast<size_t>(rgba->w) * 4;
+  std::vector<uint8_t> packed(row * static_cast<size_t>(rgba->h));
+  for (int y = 0; y < rgba->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, row,
+                packed.data() + static_cast<size_t>(rgba->h - 1 - y) * row);
+  auto t = UploadRgba(packed.data(), rgba->w, rgba->h);
+  SDL_FreeSurface(rgba);
+  return t;
+}
+
+size_t BytesOf(const Texture& t) { return static_cast<size_t>(t.width) * t.height * 4; }
+
+}  // namespace
+
+TextureCache::TextureCache(std::filesystem::path resourcesDir) : dir_(std::move(resourcesDir)) {
+  const std::array<uint8_t, 4> white{255, 255, 255, 255};
+  white_ = UploadRgba(white.data(), 1, 1);
+}
+
+const Texture* TextureCache::Picture(const std::string& path) {
+  if (path.empty()) return nullptr;
+  if (auto it = pictures_.find(path); it != pictures_.end()) return it->second.get();
+  std::unique_ptr<Texture> texture;
+  // A path may not leave the resources folder.
+  std::filesystem::path relative(path);
+  bool safe = relative.is_relative() && std::none_of(relative.begin(), relative.end(), [](const auto& part) {
+    return part == "..";
+  });
+  if (safe) {
+    for (const char* ext : {".png", ".jpg"}) {
+      std::filesystem::path file = dir_ / (path + ext);
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec)) continue;
+      if (SDL_Surface* s = IMG_Load(file.string().c_str())) {
+        texture = UploadSurface(s);
+        SDL_FreeSurface(s);
+      } else {
+        engine::Debug::LogWarning("Renderer: " + file.string() + " cannot be decoded: " + IMG_GetError());
+      }
+      break;
+    }
+  }
+  if (!texture) engine::Debug::LogWarning("Renderer: no picture for the texture \"" + path + "\"; drawn plain");
+  if (texture) bytes_ += BytesOf(*texture);
+  return pictures_.emplace(path, std::move(texture)).first->second.get();
+}
+
+const Texture* TextureCache::SpritePicture(engine::Resources& resources, const std::string& spritePath) {
+  if (spritePath.empty()) return nullptr;
+  auto it = spriteTextures_.find(spritePath);
+  if (it == spriteTextures_.end()) {
+    const engine::Sprite* sprite = resources.LoadAsset<engine::Sprite>(spritePath);
+    it = spriteTextures_.emplace(spritePath, sprite ? sprite->texture : std::string()).first;
+  }
+  return Picture(it->second);
+}
+
+TextCache::TextCache() {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    engine::Debug::LogError(std::string("Renderer: text cannot be drawn: ") + TTF_GetError());
+    return;
+  }
+  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+      fontPath_ = path;
+      return;
+    }
+  }
+  engine::Debug::LogError("Renderer: DejaVu Sans is not installed (fonts-dejavu-core); texts are not drawn");
+}
+
+TextCache::~TextCache() {
+  entries_.clear();
+  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  if (TTF_WasInit()) TTF_Quit();
+}
+
+TTF_Font* TextCache::Font(int pixelSize) {
+  if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+  fonts_[pixelSize] = font;
+  return font;
+}
+
+const Texture* TextCache::Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align) {
+  if (text.empty() || !ready()) return nullptr;
+  pixelSize = std::clamp(pixelSize, 4, 512);
+  Key key{text, pixelSize, wrapWidth, static_cast<int>(align)};
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    TTF_Font* font = Font(pixelSize);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                               : TTF_WRAPPED_ALIGN_RIGHT);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(std::max(wrapWidth, 0)));
+    Entry entry;
+    if (s) {
+      entry.texture = UploadSurface(s);
+      SDL_FreeSurface(s);
+    }
+    ++renders_;
+    it = entries_.emplace(std::move(key), std::move(entry)).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.texture.get();
+}
+
+void TextCache::EndFrame(int frames) {
+  ++frame_;
+  for (auto it = entries_.begin(); it != entries_.end();)
+    it = frame_ - it->second.lastUsed > static_cast<uint64_t>(frames) ? entries_.erase(it) : std::next(it);
+}
+
+size_t TextCache::bytes() const {
+  size_t total = 0;
+  for (const auto& [key, entry] : entries_)
+    if (entry.texture) total += BytesOf(*entry.texture);
+  return total;
+}
+
+}  // namespace gl
