@@ -25,6 +25,14 @@ extern "C" void OnInterrupt(int) { g_interrupted = true; }
 
 }  // namespace
 
+void AttachSound(engine::Engine& engine, const HeadlessOptions& options) {
+  engine::MixerOptions mixer;
+  mixer.driver = options.audioDriver;
+  if (const char* file = std::getenv("SDL_DISKAUDIOFILE"); !file || !*file)
+    mixer.diskFile = options.dataDir / kDiskAudioFile;
+  engine.SetAudioOutput(engine::OpenMixerOutput(mixer));
+}
+
 std::filesystem::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "knickknack";
   if (const char* home = std::getenv("HOME"); home && *home)
@@ -74,13 +82,7 @@ int RunHeadless(const HeadlessOptions& options) {
 #endif
   {
     engine::Engine engine(std::move(config));
-    if (!options.audioDriver.empty()) {
-      engine::MixerOptions mixer;
-      mixer.driver = options.audioDriver;
-      if (const char* file = std::getenv("SDL_DISKAUDIOFILE"); !file || !*file)
-        mixer.diskFile = options.dataDir / kDiskAudioFile;
-      engine.SetAudioOutput(engine::OpenMixerOutput(mixer));
-    }
+    if (!options.audioDriver.empty()) AttachSound(engine, options);
     bool booted = options.sceneFile ? engine.BootFile(*options.sceneFile) : engine.Boot(options.scene);
     if (!booted) {
       std::fflush(stdout);

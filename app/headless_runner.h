@@ -54,6 +54,10 @@ struct HeadlessOptions {
 
 inline constexpr const char* kDiskAudioFile = "audio-out.raw";
 
+// Opens the sound output on the options' driver (empty: the first that
+// opens) and attaches it; falls back to silence with one log line.
+void AttachSound(engine::Engine& engine, const HeadlessOptions& options);
+
 // Exit status: 0 after a normal run, 1 when the game cannot start, 2 for a
 // malformed script (the step and field are named on standard error).
 int RunHeadless(const HeadlessOptions& options);

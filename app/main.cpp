@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
   cli.add_option("--frames-dir", framesDir, "Write a PNG every --every seconds into this folder");
   cli.add_option("--every", capture.every, "Seconds between pictures")->check(CLI::Range(0.01, 3600.0));
   cli.add_option("--audio", options.audioDriver,
-                 "Play sound on this SDL audio driver (pulseaudio, alsa, disk, dummy); without it the headless game is "
-                 "silent. The disk driver writes to audio-out.raw in the data folder");
+                 "Play sound on this SDL audio driver (pulseaudio, alsa, disk, dummy); without it the headless game "
+                 "is silent and the window plays on the first driver that opens. The disk driver writes to "
+                 "audio-out.raw in the data folder");
 
   CLI::App* prefs = cli.add_subcommand("prefs", "Read and write the preference store");
   std::string prefsDataDir;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "app/script_player.h"
 #include "app/window/sdl_input.h"
@@ -105,6 +106,9 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
   int status = 0;
   {
     engine::Engine engine(std::move(config));
+    // Sound plays in real time: pictures taken at a fixed frame time stay
+    // silent unless a driver is asked for.
+    if (!window.capture.wanted() || !game.audioDriver.empty()) AttachSound(engine, game);
     FollowDrawable(*surface, input, &engine);
     std::unique_ptr<gl::Renderer> renderer = gl::Renderer::Create(engine, error);
     const bool booted = renderer && (game.sceneFile ? engine.BootFile(*game.sceneFile) : engine.Boot(game.scene));
