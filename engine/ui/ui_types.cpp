@@ -3,6 +3,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ void RegisterUiTypes() {
   Types().Register<Text>();
   Types().Register<Button>();
   Types().Register<InputField>();
+  Types().Register<HorizontalLayoutGroup>();
 }
 
 }  // namespace engine

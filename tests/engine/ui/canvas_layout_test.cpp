@@ -107,6 +107,27 @@ TEST_F(UiCanvas, TheLayoutScalesToTheScreen) {
   }
 }
 
+// A row: the active children side by side, centred, an inactive one left
+// out, a clone added at run time placed at the end of its frame.
+TEST_F(UiCanvas, AHorizontalLayoutGroupLinesItsActiveChildrenUpCentred) {
+  eng_.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Row", "components": [{"type": "RectTransform", "fields": {"size": [900, 100]}},
+                                     {"type": "HorizontalLayoutGroup", "fields": {"spacing": 10}}],
+       "children": [
+         {"name": "A", "components": [{"type": "RectTransform", "fields": {"size": [100, 100]}}]},
+         {"name": "Off", "active": false, "components": [{"type": "RectTransform", "fields": {"size": [500, 100]}}]},
+         {"name": "B", "scale": [2, 1, 1], "components": [{"type": "RectTransform", "fields": {"size": [50, 100]}}]}]}]}]})");
+  eng_.Step();
+  auto x = [&](const char* path) { return world().Find(path)->GetComponent<engine::RectTransform>()->anchoredPosition.x; };
+  EXPECT_FLOAT_EQ(x("Canvas/Row/A"), -55);  // 100 + 10 + 100 wide in all
+  EXPECT_FLOAT_EQ(x("Canvas/Row/B"), 55);
+  engine::GameObject& a = *world().Find("Canvas/Row/A");
+  engine::Instantiate(a, a.transform().parent());
+  eng_.Step();
+  EXPECT_FLOAT_EQ(x("Canvas/Row/A"), -110);
+  EXPECT_FLOAT_EQ(x("Canvas/Row/B"), 0);
+}
+
 TEST_F(UiCanvas, GroupAlphaMultipliesDownTheTree) {
   using engine::CanvasGroup;
   struct Case {
