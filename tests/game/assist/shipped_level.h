@@ -20,6 +20,7 @@
 #include "game/hidden/objects_hidden.h"
 #include "game/hidden/timer.h"
 #include "tests/game/ads/ads_fixture.h"
+#include "tests/game/core/spine/shipped_level1.h"
 
 namespace assist_test {
 
@@ -29,25 +30,17 @@ struct LevelSetup {
   bool editor = false;
 };
 
-struct ShippedLevel {
-  explicit ShippedLevel(const LevelSetup& setup = {}) : engine(Options()) {
-    engine.engine().platform().isEditor = setup.editor;
-    services::ads::MobileAds::Instance().SetBehaviour(setup.ads);
-    engine::PlayerPrefs::SetInt("PlayerCash", setup.cash);
-    engine::PlayerPrefs::SetInt("LevelCompleted", 1);  // no tutorial
-    engine.engine().scenes().SetBuildList({"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json"});
-    EXPECT_TRUE(engine.engine().scenes().LoadSceneNow(2));
-    handler = engine.world().FindObjectOfType<game::Level_Handler>();
-    screens = engine.world().FindObjectOfType<game::CanvasManager>();
+struct ShippedLevel : spine_test::Shipped {
+  explicit ShippedLevel(const LevelSetup& setup = {})
+      : Shipped({{"PlayerCash", setup.cash}, {"LevelCompleted", 1}},  // no tutorial
+                [&setup](engine::Engine& e) {
+                  e.platform().isEditor = setup.editor;
+                  services::ads::MobileAds::Instance().SetBehaviour(setup.ads);
+                }) {
     game::GameHandler* gh = game::GameHandler::instance.get();
     revive = gh ? gh->reviveManager.get() : nullptr;
     hints = gh ? gh->hintsManager.get() : nullptr;
     service = engine.world().FindObjectOfType<game::GoogleMobileAdsMediationScript>();
-  }
-  static knk_test::TestEngineOptions Options() {
-    knk_test::TestEngineOptions o;
-    o.contentDir = KNK_CONTENT_DIR;
-    return o;
   }
   // The objective panel's animation ends: play, and the first test ads loaded.
   void StartPlay() {
@@ -81,16 +74,6 @@ struct ShippedLevel {
     for (const std::string& l : engine.log().Texts()) n += l == line;
     return n;
   }
-  std::vector<std::string> Problems() const {
-    std::vector<std::string> out;
-    for (const auto& l : engine.log().lines())
-      if (l.level != engine::LogLevel::Info) out.push_back(l.text);
-    return out;
-  }
-
-  mutable knk_test::TestEngine engine;
-  game::Level_Handler* handler = nullptr;
-  game::CanvasManager* screens = nullptr;
   game::ReviveManager* revive = nullptr;
   game::Hints* hints = nullptr;
   game::GoogleMobileAdsMediationScript* service = nullptr;

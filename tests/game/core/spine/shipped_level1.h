@@ -2,6 +2,7 @@
 // index 2) with the content folder's own data.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,9 +15,13 @@ namespace spine_test {
 struct Shipped {
   using Prefs = std::vector<std::pair<std::string, int>>;
   // A returning player by default: one who has done the tutorial.
-  explicit Shipped(const Prefs& prefs = {{"Tutorial", 1}}) : engine(Options()) {
+  // `setUp` runs on the engine before the level loads.
+  explicit Shipped(const Prefs& prefs = {{"Tutorial", 1}},
+                   const std::function<void(engine::Engine&)>& setUp = {})
+      : engine(Options()) {
     game::RegisterShellTypes();  // the scene's sound player
     for (const auto& [key, value] : prefs) engine.engine().prefs().SetInt(key, value);
+    if (setUp) setUp(engine.engine());
     // Splash, menu, then the level: level 1 is build index 2.
     engine.engine().scenes().SetBuildList({"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json"});
     EXPECT_TRUE(engine.engine().scenes().LoadSceneNow(2));
