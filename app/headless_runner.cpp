@@ -40,34 +40,7 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::current_path() / ".knickknack-data";
 }
 
-int RunHeadless(const HeadlessOptions& options) {
-  std::optional<InputScript> script;
-  if (options.script) {
-    std::ifstream in(*options.script, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "knickknack: %s: cannot be opened\n", options.script->string().c_str());
-      return 2;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string error;
-    script = ParseInputScript(text.str(), error);
-    if (!script) {
-      std::fprintf(stderr, "knickknack: %s: %s\n", options.script->string().c_str(), error.c_str());
-      return 2;
-    }
-  }
-
-  // Every logged line, and nothing else, goes to standard output.
-  int sink = engine::AddLogSink([](const engine::LogLine& line) {
-    std::fwrite(line.text.data(), 1, line.text.size(), stdout);
-    std::fputc('\n', stdout);
-  });
-
-  std::error_code ec;
-  std::filesystem::create_directories(options.dataDir, ec);
-
-  game::RegisterGameTypes();
+engine::EngineConfig EngineConfigFor(const HeadlessOptions& options) {
   engine::EngineConfig config;
   config.contentDir = options.contentDir;
   config.dataDir = options.dataDir;
@@ -80,6 +53,48 @@ int RunHeadless(const HeadlessOptions& options) {
 #ifdef KNK_VERSION
   config.platform.appVersion = KNK_VERSION;
 #endif
+  return config;
+}
+
+bool LoadScript(const HeadlessOptions& options, std::optional<ScriptPlayer>& player) {
+  player.reset();
+  if (!options.script) return true;
+  std::ifstream in(*options.script, std::ios::binary);
+  std::string error = "cannot be opened";
+  std::optional<InputScript> script;
+  if (in) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    script = ParseInputScript(text.str(), error);
+  }
+  if (!script) {
+    std::fprintf(stderr, "knickknack: %s: %s\n", options.script->string().c_str(), error.c_str());
+    return false;
+  }
+  player.emplace(std::move(*script));
+  return true;
+}
+
+int AddStdoutLogSink(bool flushEachLine) {
+  return engine::AddLogSink([flushEachLine](const engine::LogLine& line) {
+    std::fwrite(line.text.data(), 1, line.text.size(), stdout);
+    std::fputc('\n', stdout);
+    if (flushEachLine) std::fflush(stdout);
+  });
+}
+
+int RunHeadless(const HeadlessOptions& options) {
+  std::optional<ScriptPlayer> player;
+  if (!LoadScript(options, player)) return 2;
+
+  // Every logged line, and nothing else, goes to standard output.
+  int sink = AddStdoutLogSink(false);
+
+  std::error_code ec;
+  std::filesystem::create_directories(options.dataDir, ec);
+
+  game::RegisterGameTypes();
+  engine::EngineConfig config = EngineConfigFor(options);
   {
     engine::Engine engine(std::move(config));
     if (!options.audioDriver.empty()) AttachSound(engine, options);
@@ -98,8 +113,6 @@ int RunHeadless(const HeadlessOptions& options) {
       engine::RemoveLogSink(sink);
       return 1;
     }
-    std::optional<ScriptPlayer> player;
-    if (script) player.emplace(std::move(*script));
     std::optional<double> endTime = options.seconds;
     if (!endTime && player) endTime = player->lastTime();
     // No end given: run in real time until interrupted. Sound plays in real

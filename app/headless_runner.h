@@ -11,11 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "app/script_player.h"
 #include "engine/platform/platform.h"
-
-namespace engine {
-class Engine;
-}
+#include "engine/runtime/engine.h"
 
 namespace app {
 
@@ -53,6 +51,19 @@ struct HeadlessOptions {
 };
 
 inline constexpr const char* kDiskAudioFile = "audio-out.raw";
+
+// What the headless runner and the window share: the engine's settings
+// from the options, the script, the console and the sound.
+
+// The engine's settings for the options (the window's screen then follows
+// its drawable size).
+engine::EngineConfig EngineConfigFor(const HeadlessOptions& options);
+// Reads and parses the options' script into `player` (left empty without
+// one); false, after one line on standard error, when it cannot be had.
+bool LoadScript(const HeadlessOptions& options, std::optional<ScriptPlayer>& player);
+// Sends every logged line, and nothing else, to standard output; returns
+// the sink for engine::RemoveLogSink.
+int AddStdoutLogSink(bool flushEachLine);
 
 // Opens the sound output on the options' driver (empty: the first that
 // opens) and attaches it; falls back to silence with one log line.

@@ -226,6 +226,12 @@ ScriptStep ParseStep(const json& s) {
 
 }  // namespace
 
+double InputScript::lastTime() const {
+  double last = 0;
+  for (const ScriptStep& s : steps) last = std::max(last, s.kind == ScriptStep::Kind::Drag ? s.at + s.drag.seconds : s.at);
+  return last;
+}
+
 std::optional<InputScript> ParseInputScript(std::string_view text, std::string& error) {
   json root = json::parse(text.begin(), text.end(), nullptr, false);
   if (root.is_discarded()) {

@@ -73,7 +73,8 @@ struct ScriptStep {
 
 struct InputScript {
   std::vector<ScriptStep> steps;  // sorted by time, file order kept among equal times
-  double lastTime() const { return steps.empty() ? 0 : steps.back().at; }
+  // When the last step ends (a drag ends when its fingers lift).
+  double lastTime() const;
 };
 
 // Parses script text; on failure returns nullopt and an error naming the

@@ -32,13 +32,6 @@ bool Tappable(const engine::GameObject& object) {
 
 }  // namespace
 
-double ScriptPlayer::lastTime() const {
-  double last = 0;
-  for (const ScriptStep& s : script_.steps)
-    last = std::max(last, s.kind == ScriptStep::Kind::Drag ? s.at + s.drag.seconds : s.at);
-  return last;
-}
-
 void ScriptPlayer::BeforeFrame(engine::Engine& engine, double now) {
   for (const auto& e : nextFrame_) engine.input().Queue(e);
   nextFrame_.clear();

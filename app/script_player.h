@@ -24,7 +24,7 @@ class ScriptPlayer {
 
   // Every step has run and no drag is still moving.
   bool finished() const { return next_ >= script_.steps.size() && drags_.empty(); }
-  double lastTime() const;
+  double lastTime() const { return script_.lastTime(); }
 
   // Where a tap on `object` lands: the centre of its drawn bounds (else its
   // position) through the main camera, in screen pixels. False when there

@@ -63,18 +63,7 @@ std::filesystem::path ScreenshotFile(const std::filesystem::path& dataDir) {
 
 int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
   std::optional<ScriptPlayer> player;
-  if (game.script) {
-    std::ifstream in(*game.script, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string error = "cannot be opened";
-    std::optional<InputScript> script = in ? ParseInputScript(text.str(), error) : std::nullopt;
-    if (!script) {
-      std::fprintf(stderr, "knickknack: %s: %s\n", game.script->string().c_str(), error.c_str());
-      return 2;
-    }
-    player.emplace(std::move(*script));
-  }
+  if (!LoadScript(game, player)) return 2;
   gl::SurfaceOptions so;
   so.width = window.width;
   so.height = window.height;
@@ -84,25 +73,13 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
     std::fprintf(stderr, "knickknack: %s\n", error.c_str());
     return 1;
   }
-  int sink = engine::AddLogSink([](const engine::LogLine& line) {
-    std::fwrite(line.text.data(), 1, line.text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  });
+  int sink = AddStdoutLogSink(true);
 
   std::error_code ec;
   std::filesystem::create_directories(game.dataDir, ec);
   game::RegisterGameTypes();
   SdlInput input;
-  engine::EngineConfig config;
-  config.contentDir = game.contentDir;
-  config.dataDir = game.dataDir;
-  config.seed = game.seed;
-  config.platform.platform = game.platform;
-  config.platform.isEditor = game.editor;
-#ifdef KNK_VERSION
-  config.platform.appVersion = KNK_VERSION;
-#endif
+  engine::EngineConfig config = EngineConfigFor(game);
   int status = 0;
   {
     engine::Engine engine(std::move(config));

@@ -44,25 +44,9 @@ void AdRewardManager::Rewared() {
     case RewardType::Hint:
       if (Level_Handler* lh = SceneLevelHandler()) lh->ShowHint();
       break;
-    case RewardType::Revive: {
-      GameHandler* gh = GameHandler::instance.get();
-      if (!gh) {
-        engine::Debug::Log("GameHandler is Null");
-        break;
-      }
-      switch (gh->levelType) {
-        case LevelType::GenericLevel:
-        case LevelType::BombLevel:
-          if (Level_Handler* lh = SceneLevelHandler()) lh->Revive();
-          break;
-        case LevelType::MatchObjects:
-          engine::Debug::Log("MatchObjectsHandler is Null");  // the match controller comes later
-          break;
-        case LevelType::SortObjects:
-          break;
-      }
+    case RewardType::Revive:
+      GameHandler::ReviveLevel();
       break;
-    }
     default:
       break;
   }

@@ -23,11 +23,6 @@ void SetActive(const engine::ObjectRef& object, bool active) {
   if (object) object->SetActive(active);
 }
 
-Level_Handler* SceneLevelHandler() {
-  GameHandler* gh = GameHandler::instance.get();
-  return gh ? gh->level_Handler.get() : nullptr;
-}
-
 }  // namespace
 
 void Hints::Reflect(engine::Reflector<Hints>& r) {
@@ -91,7 +86,7 @@ void Hints::Hint(HintStates state) {
     return;
   }
   if (engine::Application::isEditor()) {
-    if (Level_Handler* lh = SceneLevelHandler()) lh->ShowHint();
+    if (Level_Handler* lh = GameHandler::SceneLevelHandler()) lh->ShowHint();
     else engine::Debug::Log("Level_Handler is Null");
     DisableHint();
     return;

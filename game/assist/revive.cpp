@@ -143,25 +143,7 @@ void ReviveManager::Revive(ReviveStates state) {
   CloseHint();  // the state stays Revive while the video runs
 }
 
-void ReviveManager::RevivePlayer() {
-  GameHandler* gh = GameHandler::instance.get();
-  if (!gh) {
-    engine::Debug::Log("GameHandler is Null");
-    return;
-  }
-  switch (gh->levelType) {
-    case LevelType::GenericLevel:
-    case LevelType::BombLevel:
-      if (Level_Handler* lh = gh->level_Handler.get()) lh->Revive();
-      else engine::Debug::Log("Level_Handler is Null");
-      break;
-    case LevelType::MatchObjects:
-      engine::Debug::Log("MatchObjectsHandler is Null");  // the match controller comes later
-      break;
-    case LevelType::SortObjects:
-      break;
-  }
-}
+void ReviveManager::RevivePlayer() { GameHandler::ReviveLevel(); }
 
 void ReviveManager::CloseRevive() {
   FailLevel();

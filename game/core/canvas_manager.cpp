@@ -21,9 +21,6 @@ namespace {
 LevelType SceneLevelType() {
   return GameHandler::instance ? GameHandler::instance->levelType : LevelType::GenericLevel;
 }
-Level_Handler* SceneLevelHandler() {
-  return GameHandler::instance ? GameHandler::instance->level_Handler.get() : nullptr;
-}
 }  // namespace
 
 void CanvasManager::Reflect(engine::Reflector<CanvasManager>& r) {
@@ -77,7 +74,7 @@ void CanvasManager::Resume() {
   switch (SceneLevelType()) {
     case LevelType::GenericLevel:
     case LevelType::BombLevel:
-      if (Level_Handler* lh = SceneLevelHandler()) lh->GameResumed();
+      if (Level_Handler* lh = GameHandler::SceneLevelHandler()) lh->GameResumed();
       else engine::Debug::Log("Level_Handler is Null");
       break;
     case LevelType::MatchObjects:
@@ -164,7 +161,7 @@ void AnimationObject::ObjectiveAnimComplete() {
   switch (SceneLevelType()) {
     case LevelType::GenericLevel:
     case LevelType::BombLevel:
-      if (Level_Handler* lh = SceneLevelHandler()) lh->StartGamePlay();
+      if (Level_Handler* lh = GameHandler::SceneLevelHandler()) lh->StartGamePlay();
       else engine::Debug::Log("Level_Handler is Null");
       break;
     case LevelType::MatchObjects:

@@ -40,6 +40,28 @@ float GameHandler::SensitivityScale(int width, int height) {
   return std::sqrt(x * x + y * y);
 }
 
+Level_Handler* GameHandler::SceneLevelHandler() { return instance ? instance->level_Handler.get() : nullptr; }
+
+void GameHandler::ReviveLevel() {
+  GameHandler* gh = instance.get();
+  if (!gh) {
+    engine::Debug::Log("GameHandler is Null");
+    return;
+  }
+  switch (gh->levelType) {
+    case LevelType::GenericLevel:
+    case LevelType::BombLevel:
+      if (Level_Handler* lh = gh->level_Handler.get()) lh->Revive();
+      else engine::Debug::Log("Level_Handler is Null");
+      break;
+    case LevelType::MatchObjects:
+      engine::Debug::Log("MatchObjectsHandler is Null");  // the match controller comes later
+      break;
+    case LevelType::SortObjects:
+      break;
+  }
+}
+
 void GameHandler::Awake() {
   mobileSenstivity *= SensitivityScale(engine::Screen::width(), engine::Screen::height());
   instance = this;

@@ -39,6 +39,11 @@ class GameHandler : public engine::Component {
 
   // True when the running scene is a bomb level.
   static bool InBombLevel() { return instance && instance->levelType == LevelType::BombLevel; }
+  // The running scene's hidden-object level controller; null outside one.
+  static Level_Handler* SceneLevelHandler();
+  // Gives the running level its revive, by the scene's level type (the
+  // revive offer and a paid revive video both end here).
+  static void ReviveLevel();
 
   // Scales the camera sensitivity to the screen, then takes the instance
   // and puts the state back to LevelLoading.

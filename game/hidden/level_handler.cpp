@@ -111,7 +111,7 @@ void Level_Handler::VariantInitialization() {
 }
 
 void Level_Handler::GetFindableObjectsInList() {
-  if (GameHandler* gh = gameHandler_ ? gameHandler_.get() : GameHandler::instance.get(); gh && gh->cameraControls)
+  if (GameHandler* gh = StateMachine(); gh && gh->cameraControls)
     gh->cameraControls->InitCameraControls();
   else
     engine::Debug::Log("CameraMotionControls is Null");
@@ -325,7 +325,7 @@ void Level_Handler::ShowHint() {
   if (timer) timer->Revive(15);
   GameHandler::gameState = GameState::GameStart;
   Objects_Hidden* first = objs_Hidden.front().get();
-  GameHandler* gh = gameHandler_ ? gameHandler_.get() : GameHandler::instance.get();
+  GameHandler* gh = StateMachine();
   if (first->gameObject().activeInHierarchy()) {
     // No further hint until this one's display ends and clears the way again.
     if (Hints* hints = gh ? gh->hintsManager.get() : nullptr) hints->canShowHint_ = false;
@@ -341,8 +341,12 @@ void Level_Handler::DisableHintPopup() {
   if (GameHandler::gameState == GameState::GamePaused) GameHandler::gameState = GameState::GameStart;
 }
 
+GameHandler* Level_Handler::StateMachine() const {
+  return gameHandler_ ? gameHandler_.get() : GameHandler::instance.get();
+}
+
 void Level_Handler::CameraControl(bool canControl) {
-  GameHandler* gh = gameHandler_ ? gameHandler_.get() : GameHandler::instance.get();
+  GameHandler* gh = StateMachine();
   if (gh && gh->cameraControls) gh->cameraControls->canControl = canControl;
   else engine::Debug::Log("CameraMotionControls is Null");
 }

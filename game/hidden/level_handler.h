@@ -94,6 +94,8 @@ class Level_Handler : public engine::Component {
   static std::string SpriteName(const std::string& path);
 
  private:
+  // The state machine taken at initialisation, else the scene's.
+  GameHandler* StateMachine() const;
   void VariantInitialization();
   void GetFindableObjectsInList();
   void LevelEnded(engine::ObjectRef levelEndStatePopup);

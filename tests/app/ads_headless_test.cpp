@@ -3,45 +3,27 @@
 // a declined one, each seen by when the level's end comes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/binary_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class KnickknackAds : public testing::Test {
+class KnickknackAds : public knk_test::BinaryTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("knk-ads-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   // Runs the game with `args`; its standard output, or the failure.
   std::string Run(const std::string& args) {
-    const std::string cmd = std::string("'") + KNK_BINARY + "' " + args + " >'" + (dir_ / "out").string() + "' 2>'" +
-                            (dir_ / "err").string() + "'";
-    const int raw = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Slurp(dir_ / "err");
-    return Slurp(dir_ / "out");
+    const knk_test::Outcome run = Exec(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
   }
   std::string Data() const { return "--data-dir '" + (dir_ / "data").string() + "'"; }
-  fs::path dir_;
 };
 
 TEST_F(KnickknackAds, AHintAndARevivePaidInTheFirstLevelPutOffItsEndByFifteenAndTwentyFiveSeconds) {

@@ -3,52 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
+
+#include "tests/support/binary_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using knk_test::Outcome;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class Knickknack : public testing::Test {
+class Knickknack : public knk_test::BinaryTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("knk-runner-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  Outcome Exec(const std::string& args) {
-    std::string cmd = std::string("'") + KNK_BINARY + "' " + args + " >'" + (dir_ / "out").string() + "' 2>'" +
-                      (dir_ / "err").string() + "'";
-    int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
-  }
   std::string Fixtures() const { return std::string(KNK_TEST_FIXTURES) + "/runner"; }
   std::string Headless(const std::string& more) {
     return "--headless --content '" + Fixtures() + "' --data-dir '" + (dir_ / "data").string() + "' " + more;
   }
-  fs::path dir_;
 };
 
 TEST_F(Knickknack, ReplaysAScriptTheSameWayEveryTime) {

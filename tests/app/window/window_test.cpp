@@ -10,9 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_motion_controls.h"
 #include "tests/game/core/spine/shipped_level1.h"
+#include "tests/support/binary_test.h"
 #include "tests/support/offscreen.h"
 
 namespace {
@@ -28,17 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using knk_test::Rgb;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using knk_test::Outcome;
+using knk_test::Slurp;
 
 // A PNG as pixels; x, y from the top left as files store them.
 struct Picture {
@@ -83,25 +73,11 @@ constexpr Rgb kMenuSky{140, 191, 230};       // the main menu's background (0.55
 constexpr Rgb kPlayOrange{242, 153, 51};     // its Play button (0.95, 0.6, 0.2)
 constexpr Rgb kLoadingDark{26, 31, 46};      // the loading screen (0.1, 0.12, 0.18)
 
-class WindowBuild : public testing::Test {
+class WindowBuild : public knk_test::BinaryTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("knk-window-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  Outcome Exec(const std::string& command) {
-    const std::string cmd = command + " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
-  }
   std::string Game(const std::string& args) {
     return std::string("'") + KNK_BINARY + "' --data-dir '" + (dir_ / "data").string() + "' " + args;
   }
-  fs::path dir_;
 };
 
 // A point on the menu's Play button (left of its label) at a small size, in
@@ -114,7 +90,7 @@ void PlayButtonPoint(int w, int h, int& x, int& y) {
 
 TEST_F(WindowBuild, AScreenshotIsTheFrameAtThatTimeTheRightWayUpAndOpaque) {
   const fs::path file = dir_ / "menu.png";
-  Outcome run = Exec(Game("--headless --scene 1 --screen 90x160 --screenshot '" + file.string() + "' --at 0.5"));
+  Outcome run = Shell(Game("--headless --scene 1 --screen 90x160 --screenshot '" + file.string() + "' --at 0.5"));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Screenshot: " + file.string()), std::string::npos) << run.out;
   Picture p;
@@ -129,14 +105,14 @@ TEST_F(WindowBuild, AScreenshotIsTheFrameAtThatTimeTheRightWayUpAndOpaque) {
 
   // A series: a picture every half second of a second and a quarter.
   const fs::path frames = dir_ / "frames";
-  run = Exec(Game("--headless --scene 1 --screen 90x160 --seconds 1.25 --frames-dir '" + frames.string() +
+  run = Shell(Game("--headless --scene 1 --screen 90x160 --seconds 1.25 --frames-dir '" + frames.string() +
                   "' --every 0.5"));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Files(frames).size(), 3u);
 }
 
 TEST_F(WindowBuild, WithoutADisplayItSaysSoAndPlaysTheDemo) {
-  Outcome run = Exec("env -u DISPLAY -u WAYLAND_DISPLAY " + Game(""));
+  Outcome run = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + Game(""));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
@@ -208,7 +184,7 @@ TEST_F(WindowBuild, UnderXvfbAClickOnPlayLoadsTheLevelAndAClickFindsAnObject) {
     // Under the leak checker, the system libraries' own leaks are not ours.
     const std::string lsan = "LSAN_OPTIONS=suppressions='" + std::string(KNK_TEST_SOURCE_DIR) +
                              "/app/window/lsan-suppressions.txt':print_suppressions=0 ";
-    run = Exec(lsan + "xvfb-run -a -s '-screen 0 640x480x24' bash '" + script + "' '" + KNK_BINARY + "' '" + data.string() +
+    run = Shell(lsan + "xvfb-run -a -s '-screen 0 640x480x24' bash '" + script + "' '" + KNK_BINARY + "' '" + data.string() +
                "' " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(playX) + " " +
                std::to_string(playY) + " " + std::to_string(expected.x) + " " + std::to_string(expected.y));
   });
