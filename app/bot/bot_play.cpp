@@ -21,6 +21,9 @@ engine::InputEvent TouchEvent(int id, engine::TouchPhase phase, engine::Vec2 at)
   return e;
 }
 
+// The frame the fingers lift, the one after it with none down, and one more.
+constexpr int kQuietFrames = 3;
+
 }  // namespace
 
 Outcome LevelStrategy::Check(BotPlay&) {
@@ -63,7 +66,9 @@ void BotPlay::Pinch(engine::Vec2 centre, float fromGap, float toGap, double seco
 
 void BotPlay::BeforeFrame(double now) {
   now_ = now;
+  if (quietFrames_ > 0) --quietFrames_;
   for (const auto& e : nextFrame_) engine_.input().Queue(e);
+  if (!nextFrame_.empty()) quietFrames_ = kQuietFrames;
   nextFrame_.clear();
   if (!gesture_.empty()) {
     // The fingers landed last frame; they move from this one on.

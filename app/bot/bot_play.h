@@ -34,7 +34,7 @@ class BotPlay {
   // `fromGap` to `toGap` pixels: closing zooms out, spreading zooms in.
   void Pinch(engine::Vec2 centre, float fromGap, float toGap, double seconds);
   // A gesture is under way: no new one may start.
-  bool busy() const { return !gesture_.empty() || !nextFrame_.empty(); }
+  bool busy() const { return !gesture_.empty() || !nextFrame_.empty() || quietFrames_ > 0; }
 
   // The kind the objective text on the screen asks for ("TEACUP"), once
   // it has been shown; empty before.
@@ -66,6 +66,9 @@ class BotPlay {
   std::vector<Finger> gesture_;
   double gestureStart_ = 0, gestureSeconds_ = 0;
   std::vector<engine::InputEvent> nextFrame_;
+  // Frames to keep every finger off after one lifts: the camera lets a new
+  // orbit start only after a frame with no finger at all.
+  int quietFrames_ = 0;
   std::string kind_;
   bool newPlayer_ = false;
   int taps_ = 0;

@@ -43,6 +43,8 @@ constexpr float kStillMove = 0.002f;
 constexpr double kSettleSeconds = 3.0;
 // A new player's tutorial hand is waited for this long after play starts.
 constexpr double kTutorialWait = 20.0;
+// The longest the bot waits for the level's intro to hand over the camera.
+constexpr double kIntroWait = 10.0;
 // Taps where the hand points before the bot gives the tutorial up.
 constexpr int kHandTaps = 8;
 // Taps on one object from one pose before it is left for another pose.
@@ -157,8 +159,11 @@ class FindStrategy : public LevelStrategy {
       if (handTapped_ || play.now() - playStart_ > kTutorialWait) tutorialDone_ = true;
       else return;
     }
+    // The intro's swing first: the level shows itself before play starts
+    // (a level without an intro keeps the camera locked; then play on).
+    if (!CameraLive() && play.now() - playStart_ < kIntroWait) return;
     if (TapSomethingSeen(play)) return;
-    if (!CameraLive()) return;  // the intro still holds the camera
+    if (!CameraLive()) return;
     NextMove(play, pose);
   }
 

@@ -41,7 +41,7 @@ bool Opaque(const engine::MeshRenderer& r, const engine::Mesh& mesh) {
   const int slots = std::max(1, mesh.subMeshCount());
   for (int s = 0; s < slots; ++s)
     if (r.MaterialForDraw(s).blend == engine::BlendMode::Transparent) return false;
-  return r.color.a >= 0.99f;
+  return true;
 }
 
 // Ray against an axis-aligned box: the entry distance, or false.
