@@ -64,6 +64,15 @@ void BotPlay::Pinch(engine::Vec2 centre, float fromGap, float toGap, double seco
   for (const Finger& f : gesture_) engine_.input().Queue(TouchEvent(f.id, engine::TouchPhase::Began, f.from));
 }
 
+void BotPlay::Pan(engine::Vec2 centre, engine::Vec2 by, float gap, double seconds) {
+  if (busy()) return;
+  const engine::Vec2 a{gap * 0.5f, 0};
+  gesture_ = {{0, centre - a, centre - a + by}, {1, centre + a, centre + a + by}};
+  gestureStart_ = now_;
+  gestureSeconds_ = seconds;
+  for (const Finger& f : gesture_) engine_.input().Queue(TouchEvent(f.id, engine::TouchPhase::Began, f.from));
+}
+
 void BotPlay::BeforeFrame(double now) {
   now_ = now;
   if (quietFrames_ > 0) --quietFrames_;

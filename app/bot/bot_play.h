@@ -33,6 +33,8 @@ class BotPlay {
   // Two fingers about `centre` along the horizontal, their gap going from
   // `fromGap` to `toGap` pixels: closing zooms out, spreading zooms in.
   void Pinch(engine::Vec2 centre, float fromGap, float toGap, double seconds);
+  // Two fingers `gap` pixels apart about `centre`, moved together by `by`.
+  void Pan(engine::Vec2 centre, engine::Vec2 by, float gap, double seconds);
   // A gesture is under way: no new one may start.
   bool busy() const { return !gesture_.empty() || !nextFrame_.empty() || quietFrames_ > 0; }
 

@@ -101,22 +101,29 @@ float WrapDegrees(float d) {
 }
 
 // One step of the search for a view: a turn of the yaw, a pitch to go to,
-// or zooming out.
+// zooming out or in, or a two-finger pan.
 struct Move {
-  enum class Kind { Yaw, Pitch, ZoomOut } kind = Kind::Yaw;
+  enum class Kind { Yaw, Pitch, ZoomOut, ZoomIn, Pan } kind = Kind::Yaw;
   float degrees = 0;  // Yaw: by how much; Pitch: to which pitch
+  engine::Vec2 pan;   // Pan: how far the fingers go, in screen sizes
 };
 
 std::vector<Move> SearchPlan() {
   std::vector<Move> plan;
-  plan.push_back({Move::Kind::ZoomOut, 0});
-  for (int i = 0; i < 7; ++i) plan.push_back({Move::Kind::Yaw, 45});
-  plan.push_back({Move::Kind::Pitch, 72});
-  for (int i = 0; i < 5; ++i) plan.push_back({Move::Kind::Yaw, 60});
-  plan.push_back({Move::Kind::Pitch, 22});
-  for (int i = 0; i < 7; ++i) plan.push_back({Move::Kind::Yaw, 45});
-  plan.push_back({Move::Kind::Pitch, 45});
-  for (int i = 0; i < 3; ++i) plan.push_back({Move::Kind::Yaw, 90});
+  plan.push_back(Move{Move::Kind::ZoomOut, 0, {}});
+  for (int i = 0; i < 7; ++i) plan.push_back(Move{Move::Kind::Yaw, 45, {}});
+  plan.push_back(Move{Move::Kind::Pitch, 72, {}});
+  for (int i = 0; i < 5; ++i) plan.push_back(Move{Move::Kind::Yaw, 60, {}});
+  plan.push_back(Move{Move::Kind::Pitch, 22, {}});
+  for (int i = 0; i < 7; ++i) plan.push_back(Move{Move::Kind::Yaw, 45, {}});
+  plan.push_back(Move{Move::Kind::Pitch, 45, {}});
+  for (int i = 0; i < 3; ++i) plan.push_back(Move{Move::Kind::Yaw, 90, {}});
+  // A room wider than the fully zoomed-out view: zoom in, and pan across it.
+  plan.push_back(Move{Move::Kind::ZoomIn, 0, {}});
+  for (engine::Vec2 pan : {engine::Vec2{0.4f, 0}, engine::Vec2{-0.8f, 0}, engine::Vec2{0.4f, 0.3f},
+                           engine::Vec2{0, -0.6f}})
+    plan.push_back({Move::Kind::Pan, 0, pan});
+  for (int i = 0; i < 3; ++i) plan.push_back(Move{Move::Kind::Yaw, 90, {}});
   return plan;
 }
 
@@ -323,6 +330,16 @@ class FindStrategy : public LevelStrategy {
         play.Pinch(centre, size.x * 0.6f, size.x * 0.1f, 1.0);
         dragPixels_ = 0;
         break;
+      case Move::Kind::ZoomIn:
+        play.Pinch(centre, size.x * 0.2f, size.x * 0.5f, 1.0);
+        dragPixels_ = 0;
+        break;
+      case Move::Kind::Pan: {
+        const engine::Vec2 by{move.pan.x * size.x, move.pan.y * size.y};
+        play.Pan(centre - by * 0.5f, by, size.x * 0.25f, 0.6);
+        dragPixels_ = 0;
+        break;
+      }
       case Move::Kind::Yaw: {
         float px = move.degrees / yawPerPixel_;
         px = std::clamp(px, -size.x * 0.8f, size.x * 0.8f);
