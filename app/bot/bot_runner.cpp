@@ -1,5 +1,6 @@
 #include "app/bot/bot_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -207,8 +208,8 @@ int RunBot(const BotOptions& options) {
       int variants = 1;
       for (int v = options.variant.value_or(0); v < (options.variant ? *options.variant + 1 : variants); ++v) {
         PlayResult r = PlayLevel(options, level, v, w, h, FreshFolder(parent, level, v, w, h));
-        if (!options.variant) variants = r.variants;
-        if (options.variant && *options.variant >= r.variants) {
+        if (!options.variant) variants = std::max(1, r.variants);
+        if (options.variant && r.variants > 0 && *options.variant >= r.variants) {
           r.won = false;
           r.failure = "the level has " + std::to_string(r.variants) + " variant" + (r.variants == 1 ? "" : "s");
           badVariant = true;

@@ -32,7 +32,7 @@ struct PlayResult {
   double seconds = 0;     // game time from the scene's start to the win (or the end)
   double limit = 0;       // the level's countdown, seconds
   int taps = 0, poses = 0;
-  int variants = 1;       // how many variants the level has
+  int variants = 0;       // how many variants the level has; 0: it does not say
   double wallSeconds = 0;
   std::string failure;    // why it was not won
   std::vector<std::string> unreached;  // objects the bot could not see or tap

@@ -204,9 +204,14 @@ class FindStrategy : public LevelStrategy {
         const engine::GameObject* o = &found->gameObject();
         const bool known = std::any_of(tracked_.begin(), tracked_.end(),
                                        [&](const Tracked& t) { return t.object.get() == o; });
-        if (!known)
-          out.push_back(Describe(*o) + ": never seen unhidden from " + std::to_string(poses) + " camera poses" +
-                        (play.ObjectiveKind().empty() ? std::string(" (no objective was shown)") : std::string()));
+        if (known) continue;
+        if (play.ObjectiveKind().empty())
+          out.push_back(Describe(*o) + ": not looked for, no objective naming a kind was shown");
+        else if (KindOf(o->name()) != play.ObjectiveKind())
+          out.push_back(Describe(*o) + ": its name is not of the kind the objective names (" + play.ObjectiveKind() +
+                        "), so no player would take it for one");
+        else
+          out.push_back(Describe(*o) + ": never seen unhidden from " + std::to_string(poses) + " camera poses");
       }
     }
     if (out.empty() && gaveUp_) out.push_back("every camera pose tried, nothing more of the kind in view");

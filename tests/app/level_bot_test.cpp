@@ -72,8 +72,8 @@ TEST(LevelBotView, WhatIsDrawnInFrontHidesAnObjectAndAGhostDoesNot) {
 class LevelBot : public knk_test::BinaryTest {
  protected:
   // A copy of the shipped content whose first level `edit` changes.
-  fs::path ContentWith(const std::function<void(nlohmann::json&)>& edit) {
-    const fs::path content = dir_ / "content";
+  fs::path ContentWith(const std::function<void(nlohmann::json&)>& edit, const std::string& folder = "content") {
+    const fs::path content = dir_ / folder;
     fs::copy(KNK_CONTENT_DIR, content, fs::copy_options::recursive);
     const fs::path scene = content / "scenes" / "Level1.json";
     nlohmann::json level = nlohmann::json::parse(knk_test::Slurp(scene));
@@ -153,14 +153,33 @@ TEST_F(LevelBot, NamesTheObjectNoCameraPoseShowsAndFails) {
   EXPECT_NE(run.out.find("never seen unhidden from"), std::string::npos) << run.out;
 }
 
-TEST_F(LevelBot, FailsALevelTypeItHasNoStrategyForAndRefusesBadOptions) {
-  const fs::path content = ContentWith([](nlohmann::json& level) {
-    for (auto& o : level["objects"])
-      if (o["name"] == "LevelManager") o["components"][0]["fields"]["levelType"] = 2;
-  });
-  Outcome match = Bot(content, "--level 1 --variant 0 --screen 720x1280");
-  EXPECT_EQ(match.status, 1) << match.out << match.err;
-  EXPECT_NE(match.out.find("no bot strategy for MatchObjects levels yet"), std::string::npos) << match.out;
+// What the bot cannot play fails with the reason a designer can act on.
+TEST_F(LevelBot, FailsClearlyWhatItCannotPlayAndRefusesBadOptions) {
+  struct Case {
+    const char* folder;
+    std::function<void(nlohmann::json&)> edit;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"match",
+       [](nlohmann::json& level) {
+         for (auto& o : level["objects"])
+           if (o["name"] == "LevelManager") o["components"][0]["fields"]["levelType"] = 2;
+       },
+       "not won: no bot strategy for MatchObjects levels yet"},
+      {"misnamed",
+       [](nlohmann::json& level) {
+         for (auto& o : level["objects"])
+           if (o["name"] == "Ducks")
+             for (auto& c : o["children"]) c["name"] = "Rubber Duck";
+       },
+       ": Ducks/Rubber Duck at ("},
+  };
+  for (const Case& c : cases) {
+    Outcome run = Bot(ContentWith(c.edit, c.folder), "--level 1 --variant 1 --screen 720x1280");
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+  }
 
   Outcome level = Bot(KNK_CONTENT_DIR, "--level 99");
   EXPECT_EQ(level.status, 2);
