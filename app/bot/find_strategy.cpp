@@ -183,36 +183,34 @@ class FindStrategy : public LevelStrategy {
     std::vector<std::string> out;
     if (LevelStrategy::Check(play) == Outcome::Won) return out;
     out = notes_;
-    const int poses = play.poses();
-    for (const Tracked& t : tracked_) {
-      engine::GameObject* o = t.object.get();
-      if (!o || !o->activeInHierarchy()) continue;
-      const auto still = play.view().ObjectsOfKind(play.ObjectiveKind());
-      if (std::find(still.begin(), still.end(), o) == still.end()) continue;  // found
-      if (t.seenPoses == 0)
-        out.push_back(t.path + ": never seen unhidden from " + std::to_string(poses) + " camera poses");
-      else
-        out.push_back(t.path + ": seen from " + std::to_string(t.seenPoses) + " poses, " + std::to_string(t.taps) +
-                      " taps did not find it");
-    }
-    // What the level still asked for that the bot never saw at all (named
-    // here for the designer; the bot does not play from this list).
+    // What the level still asked for, named for the designer (the bot does
+    // not play from this list); without a level controller, whatever of
+    // the kind is left.
+    std::vector<engine::GameObject*> left;
     if (game::Level_Handler* level = game::GameHandler::SceneLevelHandler()) {
-      for (const auto& h : level->objs_Hidden) {
-        const game::Objects_Hidden* found = h.get();
-        if (!found) continue;
-        const engine::GameObject* o = &found->gameObject();
-        const bool known = std::any_of(tracked_.begin(), tracked_.end(),
-                                       [&](const Tracked& t) { return t.object.get() == o; });
-        if (known) continue;
-        if (play.ObjectiveKind().empty())
-          out.push_back(Describe(*o) + ": not looked for, no objective naming a kind was shown");
-        else if (KindOf(o->name()) != play.ObjectiveKind())
-          out.push_back(Describe(*o) + ": its name is not of the kind the objective names (" + play.ObjectiveKind() +
-                        "), so no player would take it for one");
-        else
-          out.push_back(Describe(*o) + ": never seen unhidden from " + std::to_string(poses) + " camera poses");
-      }
+      for (const auto& h : level->objs_Hidden)
+        if (const game::Objects_Hidden* findable = h.get()) left.push_back(&findable->gameObject());
+    } else {
+      left = play.view().ObjectsOfKind(play.ObjectiveKind());
+    }
+    // A tutorial that cannot be passed leaves only its own object in play.
+    if (tutorialBlocked_ && left.size() > 1) left.resize(1);
+    const std::string poses = std::to_string(play.poses()) + " camera poses";
+    for (engine::GameObject* o : left) {
+      const auto t = std::find_if(tracked_.begin(), tracked_.end(), [&](const Tracked& k) { return k.object.get() == o; });
+      if (play.ObjectiveKind().empty())
+        out.push_back(Describe(*o) + ": not looked for, no objective naming a kind was shown");
+      else if (KindOf(o->name()) != play.ObjectiveKind())
+        out.push_back(Describe(*o) + ": its name is not of the kind the objective names (" + play.ObjectiveKind() +
+                      "), so no player would take it for one");
+      else if (t == tracked_.end() || t->seenPoses == 0)
+        out.push_back(Describe(*o) + ": never seen unhidden from " + poses);
+      else if (t->taps == 0)
+        out.push_back(Describe(*o) + ": seen from " + std::to_string(t->seenPoses) + " of " + poses +
+                      ", not tapped before the end");
+      else
+        out.push_back(Describe(*o) + ": seen from " + std::to_string(t->seenPoses) + " of " + poses + ", " +
+                      std::to_string(t->taps) + " taps did not find it");
     }
     if (out.empty() && gaveUp_) out.push_back("every camera pose tried, nothing more of the kind in view");
     return out;
@@ -282,6 +280,7 @@ class FindStrategy : public LevelStrategy {
       // The camera stays locked until the hand's object is found: a new
       // player could do nothing more either.
       gaveUp_ = true;
+      tutorialBlocked_ = true;
       notes_.push_back("the tutorial hand points at (" + std::to_string(static_cast<int>(at.x)) + ", " +
                        std::to_string(static_cast<int>(at.y)) + ") on a " + std::to_string(static_cast<int>(play.screen().x)) +
                        "x" + std::to_string(static_cast<int>(play.screen().y)) +
@@ -399,6 +398,7 @@ class FindStrategy : public LevelStrategy {
   double playStart_ = -1;
   bool handTapped_ = false, tutorialDone_ = false;
   int blindHandTaps_ = 0;
+  bool tutorialBlocked_ = false;
   std::vector<std::string> notes_;
 };
 

@@ -159,24 +159,30 @@ TEST_F(LevelBot, FailsClearlyWhatItCannotPlayAndRefusesBadOptions) {
     const char* folder;
     std::function<void(nlohmann::json&)> edit;
     const char* says;
+    const char* play;
   };
   const Case cases[] = {
+      // The tutorial's teacup where a tall phone does not show it, and the
+      // camera locked until it is found: a new player could do nothing.
+      {"tutorial",
+       [](nlohmann::json& level) { Child(level, "Teacups", 3000)["position"] = {-3.2, 0.95, 1.4}; },
+       ": the tutorial hand points at (", "--level 1 --variant 0 --screen 1080x2400"},
       {"match",
        [](nlohmann::json& level) {
          for (auto& o : level["objects"])
            if (o["name"] == "LevelManager") o["components"][0]["fields"]["levelType"] = 2;
        },
-       "not won: no bot strategy for MatchObjects levels yet"},
+       "not won: no bot strategy for MatchObjects levels yet", "--level 1 --variant 1 --screen 720x1280"},
       {"misnamed",
        [](nlohmann::json& level) {
          for (auto& o : level["objects"])
            if (o["name"] == "Ducks")
              for (auto& c : o["children"]) c["name"] = "Rubber Duck";
        },
-       ": Ducks/Rubber Duck at ("},
+       ": Ducks/Rubber Duck at (", "--level 1 --variant 1 --screen 720x1280"},
   };
   for (const Case& c : cases) {
-    Outcome run = Bot(ContentWith(c.edit, c.folder), "--level 1 --variant 1 --screen 720x1280");
+    Outcome run = Bot(ContentWith(c.edit, c.folder), c.play);
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
   }
