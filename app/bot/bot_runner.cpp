@@ -99,6 +99,8 @@ PlayResult PlayLevel(const BotOptions& options, int level, int variant, int widt
   // The outside services' stand-ins keep their state in the process: each
   // play starts them afresh, as a new launch of the game would.
   services::ResetAllForTests();
+  // The game state outlives scenes; a new launch starts from the first.
+  game::GameHandler::gameState = game::GameState::LevelLoading;
   game::RegisterGameTypes();
   HeadlessOptions headless;
   headless.contentDir = options.contentDir;
