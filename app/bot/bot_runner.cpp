@@ -61,10 +61,10 @@ int LevelCount(const std::filesystem::path& contentDir) {
 
 std::string ScreenName(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-std::filesystem::path FreshFolder(const std::filesystem::path& parent, const PlaySpec& spec) {
-  const auto dir = parent / ("level" + std::to_string(spec.level) + "-v" + std::to_string(spec.variant) + "-" +
-                             ScreenName(spec.width, spec.height) + "-seed" + std::to_string(spec.seed) +
-                             (spec.newPlayer ? "-new" : ""));
+std::filesystem::path FreshFolder(const std::filesystem::path& parent, const PlaySetup& setup) {
+  const auto dir = parent / ("level" + std::to_string(setup.level) + "-v" + std::to_string(setup.variant) + "-" +
+                             ScreenName(setup.width, setup.height) + "-seed" + std::to_string(setup.seed) +
+                             (setup.newPlayer ? "-new" : ""));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir, ec);
@@ -83,16 +83,16 @@ void PrintPlay(const PlayResult& r) {
 
 std::vector<std::pair<int, int>> PhoneScreens() { return {{1080, 1920}, {720, 1280}, {1080, 2400}}; }
 
-PlayResult PlayLevel(const BotOptions& options, const PlaySpec& spec, const std::filesystem::path& dataDir) {
+PlayResult PlayLevel(const BotOptions& options, const PlaySetup& setup, const std::filesystem::path& dataDir) {
   const auto wallStart = std::chrono::steady_clock::now();
-  const int level = spec.level, variant = spec.variant;
+  const int level = setup.level, variant = setup.variant;
   PlayResult result;
   result.level = level;
   result.variant = variant;
-  result.width = spec.width;
-  result.height = spec.height;
-  result.seed = spec.seed;
-  result.newPlayer = spec.newPlayer;
+  result.width = setup.width;
+  result.height = setup.height;
+  result.seed = setup.seed;
+  result.newPlayer = setup.newPlayer;
 
   ErrorLog errors;
   const int sink = engine::AddLogSink([&errors, &options](const engine::LogLine& line) {
@@ -110,17 +110,17 @@ PlayResult PlayLevel(const BotOptions& options, const PlaySpec& spec, const std:
   HeadlessOptions headless;
   headless.contentDir = options.contentDir;
   headless.dataDir = dataDir;
-  headless.seed = spec.seed;
-  headless.screenWidth = spec.width;
-  headless.screenHeight = spec.height;
+  headless.seed = setup.seed;
+  headless.screenWidth = setup.width;
+  headless.screenHeight = setup.height;
   {
     engine::Engine engine(EngineConfigFor(headless));
-    SeedPreferences(engine.prefs(), level, variant, spec.newPlayer);
+    SeedPreferences(engine.prefs(), level, variant, setup.newPlayer);
     if (!engine.Boot(level + kSceneOffset)) {
       result.failure = "the level's scene could not be loaded";
     } else {
       BotPlay play(engine);
-      play.SetNewPlayer(spec.newPlayer);
+      play.SetNewPlayer(setup.newPlayer);
       std::unique_ptr<LevelStrategy> strategy;
       bool typed = false;
       Outcome outcome = Outcome::Playing;
@@ -223,10 +223,10 @@ int RunBot(const BotOptions& options) {
     for (const auto& [w, h] : screens) {
       int variants = 1;
       for (int v = options.variant.value_or(0); v < (options.variant ? *options.variant + 1 : variants); ++v) {
-        PlaySpec spec{level, v, w, h, options.seed, NewPlayer(level, v)};
+        PlaySetup setup{level, v, w, h, options.seed, NewPlayer(level, v)};
         std::vector<std::string> left;  // candidates not yet picked by a play
         for (int play = 0; play <= kCoverPlays; ++play) {
-          PlayResult r = PlayLevel(options, spec, FreshFolder(parent, spec));
+          PlayResult r = PlayLevel(options, setup, FreshFolder(parent, setup));
           if (!options.variant) variants = std::max(1, r.variants);
           if (options.variant && r.variants > 0 && *options.variant >= r.variants) {
             r.won = false;
@@ -242,8 +242,8 @@ int RunBot(const BotOptions& options) {
           results.push_back(std::move(r));
           // The other candidates: a returning player with another seed.
           if (!won || left.empty()) break;
-          spec.newPlayer = false;
-          ++spec.seed;
+          setup.newPlayer = false;
+          ++setup.seed;
         }
         for (const std::string& c : left)
           uncovered.push_back("level " + std::to_string(level) + " variant " + std::to_string(v) + " " +

@@ -25,7 +25,7 @@ struct BotOptions {
 };
 
 // One play: which level and variant, on which screen, by which player.
-struct PlaySpec {
+struct PlaySetup {
   int level = 1, variant = 0;
   int width = 1080, height = 1920;
   uint32_t seed = 1;       // the game's random source: which candidates the level picks
@@ -57,7 +57,7 @@ inline constexpr int kCoverPlays = 6;
 std::vector<std::pair<int, int>> PhoneScreens();
 
 // Plays one level with a fresh data folder at `dataDir`.
-PlayResult PlayLevel(const BotOptions& options, const PlaySpec& spec, const std::filesystem::path& dataDir);
+PlayResult PlayLevel(const BotOptions& options, const PlaySetup& setup, const std::filesystem::path& dataDir);
 
 // The command: plays what the options ask, prints a line per play and the
 // summary table to standard output; 0 when every play was won, 1 when one
