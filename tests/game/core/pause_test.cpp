@@ -29,6 +29,7 @@ void Key(ShippedLevel& s, engine::KeyCode key) {
 }
 
 bool Active(const ShippedLevel& s, const char* path) { return s.Find(path) != nullptr; }
+GameState GameHandler() { return game::GameHandler::gameState; }
 
 // The objective shows "FIND 5 ...": a pause then would be overwritten by the
 // start of play and leave the level stuck on PAUSED with no HUD.
@@ -95,6 +96,23 @@ TEST_F(Pause, IsTakenOnlyWhereAResumeCanUndoIt) {
     // Play goes on, or the unanswered offer comes back.
     EXPECT_EQ(s.State(), before == GameState::Revive ? GameState::Revive : GameState::GameStart);
   }
+}
+
+// The tutorial hand belongs to the HUD: the pause panel hides it with the
+// rest, and the resume brings it back.
+TEST_F(Pause, TheTutorialHandHidesWithTheHudWhilePaused) {
+  spine_test::Shipped s(spine_test::Shipped::Prefs{});  // a new player
+  engine::GameObject* hand = nullptr;
+  for (int i = 0; i < 900 && !hand; ++i) {
+    s.engine.Step();
+    hand = s.engine.world().Find("Hand");
+  }
+  ASSERT_NE(hand, nullptr) << "the tutorial hand never showed";
+  ASSERT_EQ(GameHandler(), GameState::GameStart);
+  s.screens->GamePause();
+  EXPECT_FALSE(hand->activeInHierarchy());
+  s.screens->Resume();
+  EXPECT_TRUE(hand->activeInHierarchy());
 }
 
 TEST_F(Pause, EscapePressesOnlyWhatAPlayerCouldSeeAndPress) {
