@@ -1,6 +1,7 @@
 #include "tests/support/binary_test.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,7 +21,9 @@ std::string Slurp(const fs::path& file) {
 
 void BinaryTest::SetUp() {
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("knk-") + test->test_suite_name() + "-" + test->name();
+  // The process id too: two test runs on one machine (two worktrees, two
+  // builds) must not share, and wipe, each other's folders.
+  std::string name = std::string("knk-") + test->test_suite_name() + "-" + test->name() + "-" + std::to_string(getpid());
   std::replace(name.begin(), name.end(), '/', '-');
   dir_ = fs::path(testing::TempDir()) / name;
   fs::remove_all(dir_);
