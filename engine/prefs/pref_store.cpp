@@ -447,6 +447,10 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
   return value != nullptr ? *value : std::string(defaultValue);
 }
 
+void PrefStore::SetBusyTimeout(int milliseconds) {
+  if (db_ != nullptr) sqlite3_busy_timeout(db_, milliseconds);
+}
+
 bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void PrefStore::DeleteKey(std::string_view key) {

@@ -91,6 +91,10 @@ class PrefStore {
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
 
+  // How long a write waits for another connection to let go of the file
+  // before it fails (a few seconds unless set).
+  void SetBusyTimeout(int milliseconds);
+
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
 
