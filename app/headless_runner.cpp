@@ -1,5 +1,7 @@
 #include "app/headless_runner.h"
 
+#include "app/exit_status.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -85,7 +87,7 @@ int AddStdoutLogSink(bool flushEachLine) {
 
 int RunHeadless(const HeadlessOptions& options) {
   std::optional<ScriptPlayer> player;
-  if (!LoadScript(options, player)) return 2;
+  if (!LoadScript(options, player)) return kExitBadUsage;
 
   // Every logged line, and nothing else, goes to standard output.
   int sink = AddStdoutLogSink(false);
@@ -105,13 +107,13 @@ int RunHeadless(const HeadlessOptions& options) {
       std::fprintf(stderr, "knickknack: the game cannot start: %s of %s could not be loaded\n", what.c_str(),
                    options.contentDir.string().c_str());
       engine::RemoveLogSink(sink);
-      return 1;
+      return kExitCannotStart;
     }
 
     if (options.hooks && !options.hooks->Started(engine)) {
       std::fflush(stdout);
       engine::RemoveLogSink(sink);
-      return 1;
+      return kExitCannotStart;
     }
     std::optional<double> endTime = options.seconds;
     if (!endTime && player) endTime = player->lastTime();

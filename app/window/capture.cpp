@@ -1,5 +1,7 @@
 #include "app/window/capture.h"
 
+#include "app/exit_status.h"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -90,7 +92,7 @@ int RunCapture(HeadlessOptions game, const CaptureOptions& capture) {
   game.hooks = &hooks;
   if (capture.screenshot && !game.seconds) game.seconds = capture.at;
   const int status = RunHeadless(game);
-  return status == 0 && hooks.failed() ? 1 : status;
+  return status == 0 && hooks.failed() ? kExitPictureFailed : status;
 }
 
 }  // namespace app

@@ -32,7 +32,15 @@ void BinaryTest::TearDown() { fs::remove_all(dir_); }
 Outcome BinaryTest::Shell(const std::string& command) {
   const std::string cmd = command + " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
   const int raw = std::system(cmd.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+  // A sanitizer's report fails the test whatever status it ended with, so an
+  // expected refusal is never a crash in disguise.
+  for (const char* report : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                             "WARNING: ThreadSanitizer"}) {
+    if (outcome.err.find(report) != std::string::npos || outcome.out.find(report) != std::string::npos)
+      ADD_FAILURE() << "a sanitizer reported on: " << command << "\n" << outcome.err;
+  }
+  return outcome;
 }
 
 Outcome BinaryTest::Exec(const std::string& args) { return Shell(std::string("'") + KNK_BINARY + "' " + args); }
