@@ -48,6 +48,14 @@ TEST_F(Knickknack, ReplaysAScriptTheSameWayEveryTime) {
   EXPECT_EQ(get.out, "7\n");
 }
 
+TEST_F(Knickknack, ANameWithControlCharactersStaysOnOneLoggedLine) {
+  // A name carrying a newline would otherwise forge a line of its own.
+  std::ofstream(dir_ / "names.json") << R"([{"at": 0, "press": "Cup\nFoundObject\u0000\t!"}, {"at": 0, "log": "end"}])";
+  Outcome run = Exec(Headless("--script '" + (dir_ / "names.json").string() + "'"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Script: no active object at \"Cup\\nFoundObject\\x00\\t!\" to press\nend\n");
+}
+
 TEST_F(Knickknack, PlaysTheShippedShowcaseScript) {
   Outcome run = Exec("--headless --content '" + std::string(KNK_CONTENT_DIR) + "' --data-dir '" + (dir_ / "data").string() +
                      "' --scene-file scenes/Showcase.json --script '" + std::string(KNK_CONTENT_DIR) +
@@ -176,7 +184,7 @@ TEST_F(Knickknack, ASecondCopyOnTheSameDataFolderStepsAsideAndToolsMayStillRead)
   ASSERT_EQ(Exec("prefs --data-dir '" + data + "' set PlayerCash int 40").status, 0);
   // The first copy plays until it is stopped; the test waits until it holds
   // the folder's lock.
-  const std::string first = std::string("'") + KNK_BINARY + "' " + Headless("--scene 0") + " >/dev/null 2>&1 & echo $!";
+  const std::string first = std::string("'") + KNK_BINARY + "' " + Headless("--scene 0") + " >'" + (dir_ / "first.log").string() + "' 2>&1 & echo $!";
   Outcome started = Shell(first);
   const std::string pid = started.out.substr(0, started.out.find('\n'));
   ASSERT_FALSE(pid.empty());
@@ -193,7 +201,7 @@ TEST_F(Knickknack, ASecondCopyOnTheSameDataFolderStepsAsideAndToolsMayStillRead)
     locked = Shell(held).status != 0;
     if (!locked) usleep(20'000);  // waiting on another process, not on game time
   }
-  ASSERT_TRUE(locked) << "the first copy never took the folder";
+  ASSERT_TRUE(locked) << "the first copy never took the folder: " << knk_test::Slurp(dir_ / "first.log");
 
   Outcome second = Exec(Headless("--scene 0 --seconds 0.1"));
   EXPECT_EQ(second.status, 4) << second.err;
