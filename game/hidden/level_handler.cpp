@@ -95,8 +95,9 @@ void Level_Handler::InitLevelhandler(engine::Ref<Guide> guide, engine::Ref<Reviv
   userGuide = guide;
   reviveManager = revive;
   gameHandler_ = GameHandler::instance;
-  VariantInitialization();
+  // Read (and, when out of range, logged) once; the variant set-up uses it.
   levelSelected = Prefs::SelectedLevel(SceneOffset());
+  VariantInitialization();
   levelCompleted = Get(Constant::levelCompleted);
   const int variants = static_cast<int>(multipleObjectsParent.size());
   levelVariant = std::clamp(Get(Constant::levelVariant, levelSelected), 0, std::max(0, variants - 1));
@@ -107,7 +108,7 @@ void Level_Handler::InitLevelhandler(engine::Ref<Guide> guide, engine::Ref<Reviv
 void Level_Handler::VariantInitialization() {
   // A stored level beyond the last one counts as the last, so the loop is
   // bounded by the build; the variants and the flag land in one commit.
-  const int selected = Prefs::SelectedLevel(SceneOffset());
+  const int selected = levelSelected;
   if (Get(Constant::levelVariantOldUser) == 0 && selected >= 2) {
     Prefs::Batch batch;
     for (int n = 1; n <= selected - 1; ++n) batch.Set(Constant::levelVariant, n, 1);

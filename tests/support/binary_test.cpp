@@ -1,11 +1,13 @@
 #include "tests/support/binary_test.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace knk_test {
 
@@ -22,7 +24,9 @@ void BinaryTest::SetUp() {
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string("knk-") + test->test_suite_name() + "-" + test->name();
   std::replace(name.begin(), name.end(), '/', '-');
-  dir_ = fs::path(testing::TempDir()) / name;
+  // The process id too: test runs of other checkouts on the machine use the
+  // same names, and their games would share a data folder with ours.
+  dir_ = fs::path(testing::TempDir()) / (name + "-" + std::to_string(getpid()));
   fs::remove_all(dir_);
   fs::create_directories(dir_);
 }
