@@ -1,7 +1,5 @@
 #include "app/headless_runner.h"
 
-#include "app/exit_status.h"
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -11,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/exit_status.h"
 #include "app/input_script.h"
 #include "app/script_player.h"
 #include "engine/audio/mixer_output.h"

@@ -1,11 +1,10 @@
 #include "app/window/capture.h"
 
-#include "app/exit_status.h"
-
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
+#include "app/exit_status.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "render_gl/gl_renderer.h"
