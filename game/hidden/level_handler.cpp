@@ -178,7 +178,7 @@ std::vector<int> Level_Handler::GenerateRandomList(int listCount, int min, int m
 
 void Level_Handler::InitLevel() {
   if (refused_) return;  // logged at selection: the level does not start
-  const int n = levelCompleted + 1;
+  const int n = engine::Mathf::SaturatingAdd(levelCompleted, 1);
   AnalyticsManager::GA_Event(GAEvent::Started, std::to_string(n));
   InitFireBase::FireBaseEvent(ev::kLevelPlaying, ev::kEventLevelStart, std::to_string(n));
   GameHandler::gameState = GameState::LevelObjective;
@@ -280,7 +280,7 @@ void Level_Handler::LevelComplete() {
 }
 
 void Level_Handler::LevelFailed() {
-  const int n = levelCompleted + 1;
+  const int n = engine::Mathf::SaturatingAdd(levelCompleted, 1);
   AnalyticsManager::GA_Event(GAEvent::Failed, std::to_string(n));
   InitFireBase::FireBaseEvent(ev::kLevelEnded, ev::kEventLevelFailed, std::to_string(n));
   LogLevelFailedEvent(n);
