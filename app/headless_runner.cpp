@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/exit_status.h"
 #include "app/input_script.h"
 #include "app/script_player.h"
 #include "engine/audio/mixer_output.h"
@@ -86,7 +87,7 @@ int AddStdoutLogSink(bool flushEachLine) {
 
 int RunHeadless(const HeadlessOptions& options) {
   std::optional<ScriptPlayer> player;
-  if (!LoadScript(options, player)) return 2;
+  if (!LoadScript(options, player)) return kExitBadUsage;
 
   // Every logged line, and nothing else, goes to standard output.
   int sink = AddStdoutLogSink(false);
@@ -107,13 +108,13 @@ int RunHeadless(const HeadlessOptions& options) {
       std::fprintf(stderr, "knickknack: the game cannot start: %s of %s could not be loaded\n", what.c_str(),
                    options.contentDir.string().c_str());
       engine::RemoveLogSink(sink);
-      return 1;
+      return kExitCannotStart;
     }
 
     if (options.hooks && !options.hooks->Started(engine)) {
       std::fflush(stdout);
       engine::RemoveLogSink(sink);
-      return 1;
+      return kExitCannotStart;
     }
     std::optional<double> endTime = options.seconds;
     if (!endTime && player) endTime = player->lastTime();

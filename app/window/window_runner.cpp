@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/exit_status.h"
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "app/script_player.h"
@@ -54,7 +55,7 @@ std::filesystem::path ScreenshotFile(const std::filesystem::path& dataDir) {
 
 int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
   std::optional<ScriptPlayer> player;
-  if (!LoadScript(game, player)) return 2;
+  if (!LoadScript(game, player)) return kExitBadUsage;
   gl::SurfaceOptions so;
   so.width = window.width;
   so.height = window.height;
@@ -62,7 +63,7 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
   std::unique_ptr<gl::Surface> surface = gl::Surface::Open(so, error);
   if (!surface) {
     std::fprintf(stderr, "knickknack: %s\n", error.c_str());
-    return 1;
+    return kExitCannotStart;
   }
   int sink = AddStdoutLogSink(true);
 
@@ -83,10 +84,10 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
     const bool booted = renderer && (game.sceneFile ? engine.BootFile(*game.sceneFile) : engine.Boot(game.scene));
     if (!renderer) {
       std::fprintf(stderr, "knickknack: nothing can be drawn: %s\n", error.c_str());
-      status = 1;
+      status = kExitCannotStart;
     } else if (!booted) {
       std::fprintf(stderr, "knickknack: the game cannot start: its first scene could not be loaded\n");
-      status = 1;
+      status = kExitCannotStart;
     } else {
       const std::optional<double> fixed = window.capture.wanted() ? std::optional<double>(game.dt) : window.fixedDt;
       CaptureSchedule schedule(window.capture);
@@ -151,9 +152,12 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
         surface->Swap();
         std::this_thread::sleep_until(start + framePeriod);
         now += dt;
-        if (game.seconds && now >= *game.seconds - 1e-9) running = false;
+        // As headless: the given time, else the script's last step.
+        if (game.seconds ? now >= *game.seconds - 1e-9
+                         : player && player->finished() && now >= player->lastTime() - 1e-9)
+          running = false;
       }
-      if (schedule.failed()) status = 1;
+      if (schedule.failed()) status = kExitPictureFailed;
     }
     renderer.reset();
   }

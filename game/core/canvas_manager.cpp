@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -13,6 +14,7 @@
 #include "game/ads/google_mobile_ads_mediation_script.h"
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
+#include "game/core/prefs.h"
 #include "game/hidden/level_handler.h"
 
 namespace game {
@@ -69,7 +71,15 @@ bool CanvasManager::CanPause() const {
   }
 }
 
+// Once a button has started leaving the scene, the screens' buttons do
+// nothing more: a second Restart on the win panel would undo the win twice.
+bool CanvasManager::LoadPending() const {
+  if (loadPending_) engine::Debug::Log("A scene is already loading; the press is ignored");
+  return loadPending_;
+}
+
 void CanvasManager::GamePause() {
+  if (LoadPending()) return;
   if (!CanPause()) {
     engine::Debug::Log("Game Is Not Playing , You can not Pause");
     return;
@@ -80,6 +90,7 @@ void CanvasManager::GamePause() {
 }
 
 void CanvasManager::Resume() {
+  if (LoadPending()) return;
   if (GameHandler::gameState != GameState::GamePaused) {
     engine::Debug::Log("Game Is Not Paused , You can not Resume");
     return;
@@ -99,32 +110,34 @@ void CanvasManager::Resume() {
 }
 
 void CanvasManager::RestartScene() {
-  using engine::PlayerPrefs::GetInt;
-  using engine::PlayerPrefs::SetInt;
+  if (LoadPending()) return;
   if (GameHandler::gameState == GameState::LevelComplete) {
     // Undo the win's advance, so the level just won loads again with the
-    // variant just played.
-    int level = GetInt(Constant::levelSelected) - 1;
-    if (level < 1) {
-      // The win of the last level wrapped the level number to 1: the level
-      // just won is the last one.
-      const int levels = engine::Scenes::sceneCountInBuildSettings() - 1 - sceneOffset;
-      level = levels >= 1 ? levels : 1;
-    }
-    SetInt(Constant::levelSelected, level);
-    const std::string variantKey = NumberedKey(Constant::levelVariant, level);
-    SetInt(variantKey, GetInt(variantKey) - 1);
+    // variant just played; both keys change in one commit.
+    int level = Prefs::SelectedLevel(sceneOffset) - 1;
+    // The win of the last level wrapped the level number to 1: the level
+    // just won is the last one.
+    if (level < 1) level = Prefs::LevelCount(sceneOffset);
+    Prefs::Batch()
+        .Set(Constant::levelSelected, level)
+        .Set(Constant::levelVariant, level, engine::Mathf::SaturatingAdd(Prefs::Get(Constant::levelVariant, level), -1))
+        .Commit();
   }
+  loadPending_ = true;
   CloneLoadingScreen();
   StartCoroutine(LoadLevelWithDelay(1));
 }
 
 void CanvasManager::NextLevel() {
+  if (LoadPending()) return;
+  loadPending_ = true;
   CloneLoadingScreen();
   StartCoroutine(LoadLevelWithDelay(1));
 }
 
 void CanvasManager::Home() {
+  if (LoadPending()) return;
+  loadPending_ = true;
   CloneLoadingScreen();
   StartCoroutine(LoadLevelWithDelay(1, 0));
 }
@@ -154,7 +167,7 @@ void CanvasManager::CloneLoadingScreen() {
 
 engine::Routine CanvasManager::LoadLevelWithDelay(float delay) {
   co_await engine::WaitSeconds(delay);
-  SendLoadLevel(engine::PlayerPrefs::GetInt(Constant::levelSelected, 1) + sceneOffset);
+  SendLoadLevel(Prefs::SelectedLevel(sceneOffset) + sceneOffset);
 }
 
 engine::Routine CanvasManager::LoadLevelWithDelay(float delay, int index) {

@@ -72,10 +72,13 @@ class CanvasManager : public engine::Component {
   engine::Ref<engine::InputField> inputField;
 
  private:
+  bool LoadPending() const;  // true (and logged) once a button has started a scene load
   void CloneLoadingScreen();
   engine::Routine LoadLevelWithDelay(float delay);
   engine::Routine LoadLevelWithDelay(float delay, int index);
   void SendLoadLevel(int buildIndex);
+
+  bool loadPending_ = false;
 };
 
 // Raised at the end of the objective panel's animation: starts the play.

@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/canvas_manager.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "game/core/game_handler.h"
 #include "game/hidden/level_handler.h"
 #include "services/platform/vibration.h"
@@ -92,7 +93,7 @@ void Timer::DeductTime(float timeDeduct) {
   GameHandler::gameState = GameState::GameStart;
   if (remainingTime >= 0) remainingTime -= timeDeduct;
   DeductTtimeAnim();
-  if (engine::PlayerPrefs::GetInt(Constant::Vibration) == 1) services::Vibration::Instance().Vibrate(100);
+  if (Prefs::Get(Constant::Vibration) == 1) services::Vibration::Instance().Vibrate(100);
 }
 
 void Timer::DeductTtimeAnim() {

@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"at": 0, "tap": {"object": "Cup", "id": 40}}])", "\"tap\": \"id\" must be 0 to 31"},
         BadScript{R"([{"at": 0, "drag": {"from": [1, 2], "to": [3, 4]}}])", "\"drag\" needs \"seconds\""},
         BadScript{R"([{"at": 0, "drag": {"from": [1], "to": [3, 4], "seconds": 1}}])", "\"drag\": \"from\" must be [x, y]"},
+        BadScript{R"([{"at": 0, "drag": {"from": ["a", 1], "to": [3, 4], "seconds": 1}}])",
+                  "step 1: \"drag\": \"from\" must be a number"},  // quoted once
         BadScript{R"([{"at": 0, "drag": {"fingers": [], "seconds": 1}}])", "list of 1 to 10 fingers"},
         BadScript{R"([{"at": 0, "drag": {"fingers": [{"from": [0, 0], "to": [1, 1]}, {"id": 0, "from": [0, 0], "to": [1, 1]}], "seconds": 1}}])",
                   "two fingers have one id"},
@@ -116,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"at": 0, "touch": {"id": 0.5, "phase": "began", "x": 1, "y": 1}}])", "\"id\" must be an integer"},
         BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "began", "x": 1, "y": 1, "z": 0}}])", "unknown field \"z\""},
         BadScript{R"([{"at": 0, "pointer": {"button": 5, "down": true, "x": 1, "y": 1}}])", "\"button\" must be 0, 1 or 2"},
+        // Numbers that an int would wrap into range.
+        BadScript{R"([{"at": 0, "pointer": {"button": 4294967296, "down": true, "x": 1, "y": 1}}])",
+                  "\"button\" must be 0, 1 or 2"},
+        BadScript{R"([{"at": 0, "touch": {"id": 4294967296, "phase": "began", "x": 1, "y": 1}}])",
+                  "\"touch\": \"id\" must be 0 to 31"},
+        BadScript{R"([{"at": 0, "touch": {"id": -1, "phase": "began", "x": 1, "y": 1}}])", "\"touch\": \"id\" must be 0 to 31"},
         BadScript{R"([{"at": 0, "key": "Hyper"}])", "unknown key \"Hyper\""},
         BadScript{R"([{"at": 0, "key": {"name": "A"}}])", "\"key\" needs \"down\""},
         BadScript{R"([{"at": 0, "press": ""}])", "\"press\" must be a non-empty string"},

@@ -99,9 +99,18 @@ TEST_F(Screens, NextLevelAndHomeGoThroughTheLoadingScreen) {
   lv.screens->NextLevel();
   lv.engine.StepSeconds(1.1f);
   EXPECT_EQ(SpineLoadProbe::requested, (std::vector<int>{4}));
+  // The scene is on its way out: a later press of the screens' buttons
+  // starts nothing more.
   lv.screens->Home();
   lv.engine.StepSeconds(1.1f);
-  EXPECT_EQ(SpineLoadProbe::requested, (std::vector<int>{4, 1}));  // the main menu
+  EXPECT_EQ(SpineLoadProbe::requested, (std::vector<int>{4}));
+
+  Level home({}, 1, 8, {{"LevelSelected", 3}});
+  SpineLoadProbe::requested.clear();
+  home.engine.Step(1);
+  home.screens->Home();
+  home.engine.StepSeconds(1.1f);
+  EXPECT_EQ(SpineLoadProbe::requested, (std::vector<int>{1}));  // the main menu
 }
 
 TEST_F(Screens, TheSettingsToggleAndTheAnimationEvents) {
