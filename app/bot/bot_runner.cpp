@@ -43,12 +43,12 @@ struct ErrorLog {
 bool NewPlayer(int level, int variant) { return level == 1 && variant == 0; }
 
 void SeedPreferences(engine::PrefStore& prefs, int level, int variant, bool newPlayer) {
-  prefs.SetInt(game::Constant::levelSelected, level);
-  prefs.SetInt(game::NumberedKey(game::Constant::levelVariant, level), variant);
+  prefs.SetInt(game::Constant::levelSelected.name, level);
+  prefs.SetInt(game::NumberedKey(game::Constant::levelVariant.prefix, level), variant);
   if (newPlayer) return;
-  prefs.SetInt(game::Constant::tutorial, 1);
-  prefs.SetInt(game::Constant::levelCompleted, level - 1 + variant);
-  prefs.SetInt(game::Constant::levelVariantOldUser, 1);
+  prefs.SetInt(game::Constant::tutorial.name, 1);
+  prefs.SetInt(game::Constant::levelCompleted.name, level - 1 + variant);
+  prefs.SetInt(game::Constant::levelVariantOldUser.name, 1);
 }
 
 int LevelCount(const std::filesystem::path& contentDir) {
