@@ -15,6 +15,7 @@
 #include "game/assist/revive.h"
 #include "game/core/level_controller.h"
 #include "game/hidden/level_handler.h"
+#include "game/match/match_objects_handler.h"
 
 namespace game {
 
@@ -93,6 +94,7 @@ void GameHandler::FindController() {
     break;
   }
   level_Handler = dynamic_cast<Level_Handler*>(levelController.get());
+  MatchObjectsHandler = dynamic_cast<game::MatchObjectsHandler*>(levelController.get());
   if (engine::Camera* cam = engine::Camera::main()) cameraControls = cam->GetComponent<CameraMotionControls>();
 }
 

@@ -24,6 +24,7 @@ class Guide;
 class Hints;
 class Level_Handler;
 class LevelController;
+class MatchObjectsHandler;
 class ReviveManager;
 class TouchHandler;
 
@@ -69,10 +70,7 @@ class GameHandler : public engine::Component {
   engine::Ref<LevelController> levelController;  // the scene's controller, found when the level loads
   engine::Ref<Level_Handler> level_Handler;  // the controller of a hidden-object or bomb level
   engine::Ref<TouchHandler> touchHandler;  // added by the level camera when it starts
-  // The match controller and the player inputs are not in the game yet:
-  // until they are, these name their objects, and the calls to them are
-  // logged and do nothing.
-  engine::ObjectRef MatchObjectsHandler;
+  engine::Ref<game::MatchObjectsHandler> MatchObjectsHandler;  // the controller of a match level
   engine::Ref<Guide> userGuide;
   engine::ObjectRef iconsPrefab;  // one HUD icon (an Image), cloned beside itself
   engine::Ref<CameraMotionControls> cameraControls;  // found on the main camera when the level loads
