@@ -69,10 +69,11 @@ void DragRigidbody::HandleInput(engine::Vec3 screenPosition) {
 }
 
 void DragRigidbody::HandleInputEnd() {
-  engine::Rigidbody* body = rigidbody.get();
-  if (!body) return;
-  body->SetVelocity(body->velocity() / 3.0f);
-  body->SetAngularVelocity(body->angularVelocity() / 3.0f);
+  // A matched object has no body any more: only its attachment point goes.
+  if (engine::Rigidbody* body = rigidbody.get()) {
+    body->SetVelocity(body->velocity() / 3.0f);
+    body->SetAngularVelocity(body->angularVelocity() / 3.0f);
+  }
   if (engine::GameObject* point = jointTrans.get()) {
     // The joint lets go now; the object itself goes at the end of the frame.
     if (auto* joint = point->GetComponent<engine::ConfigurableJoint>()) joint->SetEnabled(false);
