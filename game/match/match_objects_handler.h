@@ -100,8 +100,9 @@ class MatchObjectsHandler : public LevelController {
 };
 
 // For level authors: scatters a template pile over the floor and keeps one
-// active template per name. Nothing calls it during play; `knickknack match
-// scatter|dedupe` runs it on a scene file.
+// active template per name. Nothing calls it during play; an author puts it
+// on a scene's pile and runs its actions from an input script's action step
+// ({"action": {"object": "Objects", "name": "AddObjectsToList"}}).
 class MatchObjectsUtility : public engine::Component {
  public:
   static constexpr const char* kTypeName = "MatchObjectsUtility";
