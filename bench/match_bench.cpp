@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -160,7 +161,11 @@ void BM_MatchRandomDrags(benchmark::State& state) {
     auto count = [&] {
       tray->Run(2);
       for (auto* d : tray->eng->world().FindObjectsOfType<game::DragRigidbody>())
-        if (!Tray::InBox(d->transform().position())) ++escaped;
+        if (!Tray::InBox(d->transform().position())) {
+          ++escaped;
+          const Vec3 p = d->transform().position();
+          std::fprintf(stderr, "escaped: %s at (%.2f, %.2f, %.2f)\n", d->gameObject().name().c_str(), p.x, p.y, p.z);
+        }
     };
     escaped = 0;
     for (drags = 0; drags < 1000; ++drags) {

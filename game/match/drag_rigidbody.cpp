@@ -42,9 +42,26 @@ void DragRigidbody::HandleInputBegin(const engine::RaycastHit& hit) {
   if (engine::Camera* cam = engine::Camera::main()) dragDepth = CameraPlane::CameraToPointDepth(*cam, hit.point);
   engine::Rigidbody* held = hit.rigidbody ? hit.rigidbody : body;
   jointTrans = &AttachJoint(*held, hit.point);
+  PullFree();
+  Invoke("DisableTrigger", kPullFreeSeconds);
+}
+
+void DragRigidbody::PullFree() {
+  // On the "Draggable" layer the object passes through the other props but
+  // still meets the floor and the walls, so that a flick within the pull-free
+  // time cannot carry it through them. Without that layer, its colliders
+  // turn to triggers.
+  const int draggable = engine::LayerMask::NameToLayer("Draggable");
+  const int props = gameObject().layer();
+  if (draggable >= 0 && props != draggable) {
+    engine::Physics::IgnoreLayerCollision(props, draggable, true);
+    engine::Physics::IgnoreLayerCollision(draggable, draggable, true);
+    pulledFromLayer_ = props;
+    gameObject().SetLayer(draggable);
+    return;
+  }
   for (const auto& c : colliders)
     if (c) c->SetIsTrigger(true);
-  Invoke("DisableTrigger", kPullFreeSeconds);
 }
 
 void DragRigidbody::HandleInputBegin(engine::Vec3 screenPosition) {
@@ -62,7 +79,8 @@ void DragRigidbody::HandleInput(engine::Vec3 screenPosition) {
   engine::GameObject* point = jointTrans.get();
   engine::Camera* cam = engine::Camera::main();
   if (!point || !cam) return;
-  const engine::Vec3 target = CameraPlane::ScreenToWorldPlanePoint(*cam, holdUp, screenPosition);
+  engine::Vec3 target = CameraPlane::ScreenToWorldPlanePoint(*cam, holdUp, screenPosition);
+  if (holdBounds.extents.sqrMagnitude() > 0) target = engine::Vec3::Min(engine::Vec3::Max(target, holdBounds.min()), holdBounds.max());
   // Moved through the physics, so the spring sees a path rather than a jump.
   if (auto* body = point->GetComponent<engine::Rigidbody>()) body->MovePosition(target);
   else point->transform().SetPosition(target);
@@ -93,6 +111,11 @@ void DragRigidbody::AddForce(engine::Vec3 forceDirection, bool nullPreviousForce
 }
 
 void DragRigidbody::DisableTrigger() {
+  if (pulledFromLayer_ >= 0) {
+    gameObject().SetLayer(pulledFromLayer_);
+    pulledFromLayer_ = -1;
+    return;
+  }
   for (const auto& c : colliders)
     if (c) c->SetIsTrigger(false);
 }

@@ -33,8 +33,8 @@ class DragRigidbody : public engine::Component {
   // Placed: the match zone has taken the object as one of its pair.
   enum class objectStates : int { Not_Placed = 0, Is_Placed = 1 };
 
-  // Seconds after a grab during which the object's colliders are triggers,
-  // so that it pulls free of the objects around it.
+  // Seconds after a grab during which the object passes through the other
+  // props, so that it pulls free of the pile.
   static constexpr float kPullFreeSeconds = 0.1f;
 
   void Awake() override;
@@ -64,11 +64,17 @@ class DragRigidbody : public engine::Component {
   float holdUp = 3.5f;
   engine::ObjectRef jointTrans;  // the attachment point of the current drag; empty when none
   float dragDepth = 0;
+  // Where the attachment point may go (world box; no size: anywhere). The
+  // drag camera hands over its own at each grab, so that a flick into a
+  // corner cannot pull the object through the box's walls.
+  engine::Bounds holdBounds;
 
  private:
+  void PullFree();
   void DisableTrigger();
   engine::GameObject& AttachJoint(engine::Rigidbody& rb, engine::Vec3 attachmentPosition);
   static engine::JointDrive NewJointDrive(float force, float damping);
+  int pulledFromLayer_ = -1;  // the layer to go back to after the pull-free time
 };
 
 }  // namespace game

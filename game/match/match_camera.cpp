@@ -55,6 +55,7 @@ void MatchCamera::Reflect(engine::Reflector<MatchCamera>& r) {
       .Field("attachedSound", &MatchCamera::attachedSound)
       .Field("isCamActive", &MatchCamera::isCamActive)
       .Field("gameMode", &MatchCamera::gameMode)
+      .Field("holdBounds", &MatchCamera::holdBounds)
       .Action("InitCamera", &MatchCamera::InitCamera)
       .Action("CanControl", &MatchCamera::CanControl);
 }
@@ -89,6 +90,7 @@ void MatchCamera::DetectObject(engine::Vec3 screenPosition) {
   DragRigidbody* drag = hit.collider->gameObject().GetComponent<DragRigidbody>();
   if (!drag) return;
   objectSelected = drag;
+  drag->holdBounds = holdBounds;
   drag->HandleInputBegin(hit);
   if (engine::AudioSource* sound = pickUpSound.get()) sound->Play();
 }

@@ -44,6 +44,9 @@ class MatchCamera : public engine::Component {
   bool isCamActive = false;
   std::string gameMode;
   engine::Ref<DragRigidbody> objectSelected;
+  // The box the dragged object's attachment point is kept in (the inside
+  // of the level's walls); no size: no limit.
+  engine::Bounds holdBounds;
 
  private:
   void DetectObject(engine::Vec3 screenPosition);

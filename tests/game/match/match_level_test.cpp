@@ -102,6 +102,27 @@ TEST(MatchLevel, APairDraggedInMergesAndVanishesAndAWrongOneIsThrownBack) {
   EXPECT_TRUE(m.Problems().empty()) << m.Problems().front();
 }
 
+TEST(MatchLevel, AGrabbedPropPassesThroughThePileButNotTheFloorForATenthOfASecond) {
+  ShippedMatch m;
+  m.Run(2.5f);
+  engine::GameObject& prop = *m.Loose(KindsInPlay(*m.handler)[0]).front();
+  const int layer = prop.layer();
+  const int draggable = engine::LayerMask::NameToLayer("Draggable");
+  engine::Vec2 at;
+  ASSERT_TRUE(app::ScriptPlayer::TapPoint(m.engine.engine(), prop, at));
+  engine::InputEvent finger;
+  finger.kind = engine::InputEvent::Kind::Touch;
+  finger.position = at;
+  m.engine.engine().input().Queue(finger);
+  m.Run(m.engine.dt());
+  EXPECT_EQ(prop.layer(), draggable);
+  EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(layer, draggable)) << "through the other props";
+  EXPECT_FALSE(engine::Physics::GetIgnoreLayerCollision(engine::kDefaultLayer, draggable)) << "not the floor";
+  EXPECT_FALSE(prop.GetComponent<engine::Collider>()->isTrigger());
+  m.Run(0.1f);
+  EXPECT_EQ(prop.layer(), layer);
+}
+
 TEST(MatchLevel, TheWaitingObjectCarriedAwayAlongZLeavesTheZone) {
   ShippedMatch m;
   m.Run(2.5f);
