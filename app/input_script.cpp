@@ -78,8 +78,36 @@ ScriptDrag::Finger DragFinger(const json& j, int defaultId) {
   return f;
 }
 
+// {"object": "Apple", "to": "MatchZone" or [x, y], "seconds": 0.6, "hold": 0.3}
+ScriptDrag ObjectDrag(const json& v) {
+  OnlyKeys(v, {"object", "to", "seconds", "hold", "id"}, "drag");
+  ScriptDrag drag;
+  drag.seconds = 0.6;
+  drag.hold = 0.3;
+  const json& object = v["object"];
+  if (!object.is_string() || object.get<std::string>().empty())
+    throw StepError{"\"drag\": \"object\" must be an object's name or path"};
+  drag.object = object.get<std::string>();
+  ScriptDrag::Finger f;
+  f.id = v.contains("id") ? FingerId(v["id"], "\"drag\": \"id\"") : 0;
+  const json& to = Need(v, "to", "drag");
+  if (to.is_string()) {
+    if (to.get<std::string>().empty()) throw StepError{"\"drag\": \"to\" must be an object's name or a point"};
+    drag.toObject = to.get<std::string>();
+  } else {
+    f.to = Point(to, "\"drag\": \"to\"");
+  }
+  drag.fingers.push_back(f);
+  if (v.contains("seconds")) drag.seconds = Number(v["seconds"], "seconds");
+  if (v.contains("hold")) drag.hold = Number(v["hold"], "hold");
+  if (drag.seconds < 0 || drag.seconds > 3600) throw StepError{"\"drag\": \"seconds\" must be 0 to 3600"};
+  if (drag.hold < 0 || drag.hold > 3600) throw StepError{"\"drag\": \"hold\" must be 0 to 3600"};
+  return drag;
+}
+
 ScriptDrag Drag(const json& v) {
   if (!v.is_object()) throw StepError{"\"drag\" must be an object"};
+  if (v.contains("object")) return ObjectDrag(v);
   ScriptDrag drag;
   const json& seconds = Need(v, "seconds", "drag");
   drag.seconds = Number(seconds, "\"seconds\"");
@@ -227,7 +255,7 @@ ScriptStep ParseStep(const json& s) {
 
 double InputScript::lastTime() const {
   double last = 0;
-  for (const ScriptStep& s : steps) last = std::max(last, s.kind == ScriptStep::Kind::Drag ? s.at + s.drag.seconds : s.at);
+  for (const ScriptStep& s : steps) last = std::max(last, s.kind == ScriptStep::Kind::Drag ? s.at + s.drag.seconds + s.drag.hold : s.at);
   return last;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/runtime/engine.h"
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
+#include "game/core/level_controller.h"
 #include "game/game_types.h"
 #include "game/hidden/level_handler.h"
 #include "game/hidden/objects_hidden.h"
@@ -143,8 +144,9 @@ PlayResult PlayLevel(const BotOptions& options, const PlaySetup& setup, const st
           result.type = LevelTypeName(type);
           strategy = MakeStrategy(type);
           if (!strategy) result.failure = "no bot strategy for " + result.type + " levels yet";
+          if (game::LevelController* controller = game::GameHandler::SceneController())
+            result.limit = controller->LevelTime();
           if (game::Level_Handler* lh = game::GameHandler::SceneLevelHandler()) {
-            result.limit = lh->levelTime;
             result.variants = std::max<int>(1, static_cast<int>(lh->multipleObjectsParent.size()));
             if (engine::GameObject* parent =
                     lh->levelVariant >= 0 && lh->levelVariant < static_cast<int>(lh->multipleObjectsParent.size())

@@ -14,6 +14,7 @@
 #include "game/ads/google_mobile_ads_mediation_script.h"
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
+#include "game/core/level_controller.h"
 #include "game/core/prefs.h"
 #include "game/hidden/level_handler.h"
 
@@ -22,6 +23,13 @@ namespace game {
 namespace {
 LevelType SceneLevelType() {
   return GameHandler::instance ? GameHandler::instance->levelType : LevelType::GenericLevel;
+}
+
+// The scene's level controller, or null with the line its level type logs.
+LevelController* SceneController() {
+  LevelController* controller = GameHandler::SceneController();
+  if (!controller) engine::Debug::Log(GameHandler::MissingControllerLine(SceneLevelType()));
+  return controller;
 }
 }  // namespace
 
@@ -95,18 +103,8 @@ void CanvasManager::Resume() {
     engine::Debug::Log("Game Is Not Paused , You can not Resume");
     return;
   }
-  switch (SceneLevelType()) {
-    case LevelType::GenericLevel:
-    case LevelType::BombLevel:
-      if (Level_Handler* lh = GameHandler::SceneLevelHandler()) lh->GameResumed();
-      else engine::Debug::Log("Level_Handler is Null");
-      break;
-    case LevelType::MatchObjects:
-      engine::Debug::Log("MatchObjectsHandler is Null");  // the match controller comes later
-      break;
-    case LevelType::SortObjects:
-      break;
-  }
+  if (SceneLevelType() == LevelType::SortObjects) return;  // a sort level has no pause states
+  if (LevelController* controller = SceneController()) controller->ResumePlay();
 }
 
 void CanvasManager::RestartScene() {
@@ -184,18 +182,8 @@ void CanvasManager::SendLoadLevel(int buildIndex) {
 }
 
 void AnimationObject::ObjectiveAnimComplete() {
-  switch (SceneLevelType()) {
-    case LevelType::GenericLevel:
-    case LevelType::BombLevel:
-      if (Level_Handler* lh = GameHandler::SceneLevelHandler()) lh->StartGamePlay();
-      else engine::Debug::Log("Level_Handler is Null");
-      break;
-    case LevelType::MatchObjects:
-      engine::Debug::Log("MatchObjectsHandler is Null");
-      break;
-    case LevelType::SortObjects:
-      break;
-  }
+  if (SceneLevelType() == LevelType::SortObjects) return;  // a sort level starts itself
+  if (LevelController* controller = SceneController()) controller->BeginPlay();
 }
 
 void AnimatorEvents_UI::GameObjects_Disable() { gameObject().SetActive(false); }

@@ -290,6 +290,12 @@ void Level_Handler::LevelFailed() {
   StartCoroutine(LoadAdWithDelay(1));
 }
 
+void Level_Handler::EnterLevelFailed() {
+  GameHandler* gh = StateMachine();
+  if (gh && gh->levelType == LevelType::BombLevel) OnLevelFailed();
+  else LevelFailed();
+}
+
 void Level_Handler::OnLevelFailed() {
   // The bombs' explosions come with bomb levels; until then the loss ends at once.
   LevelFailed();
@@ -329,7 +335,7 @@ void Level_Handler::InitRevive() {
 }
 
 void Level_Handler::Revive() {
-  if (timer) timer->Revive(25);
+  if (timer) timer->Revive(ReviveSeconds());
   if (CanvasManager* cm = Screens()) SetActive(cm->revive, false);
 }
 

@@ -47,7 +47,9 @@ TEST(InputScript, ReadsTapsByNameAndDragsOfOneOrMoreFingers) {
     {"at": 1, "tap": "Teacups/Teacup"},
     {"at": 2, "tap": {"object": "Duck", "id": 3}},
     {"at": 3, "drag": {"from": [10, 20], "to": [30, 40], "seconds": 0.5}},
-    {"at": 4, "drag": {"fingers": [{"from": [0, 0], "to": [1, 1]}, {"id": 5, "from": [2, 2], "to": [3, 3]}], "seconds": 2}}
+    {"at": 4, "drag": {"fingers": [{"from": [0, 0], "to": [1, 1]}, {"id": 5, "from": [2, 2], "to": [3, 3]}], "seconds": 2}},
+    {"at": 5, "drag": {"object": "Apple", "to": "MatchZone"}},
+    {"at": 6, "drag": {"object": "Cup", "to": [500, 900], "seconds": 1, "hold": 0}}
   ])",
                                  error);
   ASSERT_TRUE(script) << error;
@@ -62,6 +64,14 @@ TEST(InputScript, ReadsTapsByNameAndDragsOfOneOrMoreFingers) {
   ASSERT_EQ(s[3].drag.fingers.size(), 2u);
   EXPECT_EQ(s[3].drag.fingers[0].id, 0);
   EXPECT_EQ(s[3].drag.fingers[1].id, 5);
+  // An object carried to an object, with the default pace, or to a point.
+  EXPECT_EQ(s[4].drag.object, "Apple");
+  EXPECT_EQ(s[4].drag.toObject, "MatchZone");
+  EXPECT_DOUBLE_EQ(s[4].drag.seconds, 0.6);
+  EXPECT_DOUBLE_EQ(s[4].drag.hold, 0.3);
+  EXPECT_TRUE(s[5].drag.toObject.empty());
+  EXPECT_EQ(s[5].drag.fingers[0].to, (engine::Vec2{500, 900}));
+  EXPECT_DOUBLE_EQ(script->lastTime(), 7.0);
 }
 
 TEST(InputScript, AcceptsAPlainListAndTypedArguments) {
@@ -111,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"at": 0, "drag": {"from": ["a", 1], "to": [3, 4], "seconds": 1}}])",
                   "step 1: \"drag\": \"from\" must be a number"},  // quoted once
         BadScript{R"([{"at": 0, "drag": {"fingers": [], "seconds": 1}}])", "list of 1 to 10 fingers"},
+        BadScript{R"([{"at": 0, "drag": {"object": "Apple"}}])", "\"drag\" needs \"to\""},
+        BadScript{R"([{"at": 0, "drag": {"object": "", "to": "MatchZone"}}])", "\"drag\": \"object\" must be"},
+        BadScript{R"([{"at": 0, "drag": {"object": "Apple", "to": "Zone", "hold": -1}}])", "\"hold\" must be 0 to 3600"},
+        BadScript{R"([{"at": 0, "drag": {"object": "Apple", "to": "Zone", "from": [1, 2]}}])", "unknown field \"from\""},
         BadScript{R"([{"at": 0, "drag": {"fingers": [{"from": [0, 0], "to": [1, 1]}, {"id": 0, "from": [0, 0], "to": [1, 1]}], "seconds": 1}}])",
                   "two fingers have one id"},
         BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "hover", "x": 1, "y": 1}}])", "step 1: \"touch\": \"phase\""},

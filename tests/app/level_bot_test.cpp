@@ -171,12 +171,12 @@ TEST_F(LevelBot, FailsClearlyWhatItCannotPlayAndRefusesBadOptions) {
       {"tutorial",
        [](nlohmann::json& level) { Child(level, "Teacups", 3000)["position"] = {-3.2, 0.95, 1.4}; },
        ": the tutorial hand points at (", "--level 1 --variant 0 --screen 1080x2400"},
-      {"match",
+      {"sort",
        [](nlohmann::json& level) {
          for (auto& o : level["objects"])
-           if (o["name"] == "LevelManager") o["components"][0]["fields"]["levelType"] = 2;
+           if (o["name"] == "LevelManager") o["components"][0]["fields"]["levelType"] = 3;
        },
-       "not won: no bot strategy for MatchObjects levels yet", "--level 1 --variant 1 --screen 720x1280"},
+       "not won: no bot strategy for SortObjects levels yet", "--level 1 --variant 1 --screen 720x1280"},
       {"misnamed",
        [](nlohmann::json& level) {
          for (auto& o : level["objects"])
