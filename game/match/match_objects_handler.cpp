@@ -19,6 +19,7 @@
 #include "game/core/canvas_manager.h"
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
+#include "game/core/prefs.h"
 #include "game/hidden/timer.h"
 #include "game/match/match_camera.h"
 #include "game/match/match_objects.h"
@@ -28,8 +29,6 @@ namespace game {
 
 namespace {
 namespace ev = analytics_events;
-using engine::PlayerPrefs::GetInt;
-using engine::PlayerPrefs::SetInt;
 
 void SetActive(const engine::ObjectRef& object, bool active) {
   if (object) object->SetActive(active);
@@ -82,8 +81,8 @@ void MatchObjectsHandler::InitMatchObjectsHandler(engine::Ref<ReviveManager> rev
     engine::Debug::Log("objectsParent is Null");
   if (cm) SetActive(cm->hintParent, false);  // match levels have no hints
   reviveManager = revive;
-  levelCompleted = GetInt(Constant::levelCompleted, 0);
-  levelSelected = GetInt(Constant::levelSelected, 1);
+  levelCompleted = Prefs::Get(Constant::levelCompleted);
+  levelSelected = Prefs::SelectedLevel(canvasManager ? canvasManager->sceneOffset : 1);
   const int templates = static_cast<int>(allObjects.size());
   objectsAllowed = std::clamp(objectsAllowed, 0, std::max(0, templates - 1));
   GenerateRandomNumList(0, templates, objectsAllowed);
@@ -199,14 +198,19 @@ engine::Routine MatchObjectsHandler::GameCompleteAnim() {
 }
 
 void MatchObjectsHandler::LevelComplete() {
-  ++levelSelected;
-  SetInt(Constant::levelSelected, levelSelected);
-  ++levelCompleted;
-  SetInt(Constant::levelCompleted, levelCompleted);
-  SetInt(Constant::playerCash, GetInt(Constant::playerCash) + 10);
+  using engine::Mathf::SaturatingAdd;
   CanvasManager* cm = canvasManager.get();
   const int sceneOffset = cm ? cm->sceneOffset : 1;
-  if (levelSelected + sceneOffset == engine::Scenes::sceneCountInBuildSettings()) SetInt(Constant::levelSelected, 1);
+  levelSelected = SaturatingAdd(levelSelected, 1);
+  levelCompleted = SaturatingAdd(levelCompleted, 1);
+  // One commit, with the level number wrapped before it is stored, as for
+  // a hidden-object level's win.
+  const int nextLevel = levelSelected > Prefs::LevelCount(sceneOffset) ? 1 : levelSelected;
+  Prefs::Batch()
+      .Set(Constant::levelSelected, nextLevel)
+      .Set(Constant::levelCompleted, levelCompleted)
+      .Set(Constant::playerCash, SaturatingAdd(Prefs::Get(Constant::playerCash), 10))
+      .Commit();
   const int n = levelCompleted;
   AnalyticsManager::GA_Event(GAEvent::Completed, std::to_string(n));
   InitFireBase::FireBaseEvent(ev::kLevelEnded, ev::kEventLevelCompleted, std::to_string(n));
