@@ -83,8 +83,8 @@ TEST_F(PropImport, AGoodModelBecomesAMeshAtRealSizeWithItsMaterialsIconAndTempla
 
   EXPECT_EQ(Material(0)["fields"]["color"], nlohmann::json({0.8, 0.1, 0.1, 1.0}));
   EXPECT_EQ(Material(1)["fields"]["textures"]["_MainTex"], "Props/Textures/ToyBox_1");
-  // The 1024-pixel texture is halved to 512.
-  EXPECT_EQ(r.textureBytes, 512u * 4 * 4);
+  // The 1024-pixel texture of a prop this small is cut to 256.
+  EXPECT_EQ(r.textureBytes, 256u * 2 * 4);
   EXPECT_TRUE(fs::exists(out() / "resources/Props/Textures/ToyBox_1.jpg"));
 
   nlohmann::json icon = ReadJson(out() / "resources/Icons/Props/ToyBox.json");
@@ -130,8 +130,6 @@ TEST_F(PropImport, BadModelsAreLeftOutWithTheReason) {
        "its material file \"box.mtl\" is broken: line 2: \"Kd\" has \"red\", not a number"},
       {"a statement before any material", "toys/box/box.mtl", std::string("Kd 1 1 1\nnewmtl Red\nnewmtl Wood\n"),
        "is broken: line 1: \"Kd\" before any newmtl"},
-      {"a material the MTL lacks", "toys/box/box.mtl", std::string("newmtl Red\nKd 1 0 0\n"),
-       "its faces use the material \"Wood\", which its material file does not define"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,6 +167,19 @@ TEST_F(PropImport, ATextureThatCannotBeUsedFallsBackToTheMaterialsColour) {
     EXPECT_FALSE(Material(1)["fields"].contains("textures"));
     EXPECT_EQ(r.textureBytes, 0u);
   }
+}
+
+TEST_F(PropImport, AMaterialTheMtlLacksIsDrawnInGreyOrAsGlass) {
+  FixtureArchive f;
+  f.entries["toys/box/box.mtl"] = std::string("newmtl Red\nKd 1 0 0\n");
+  std::string obj = prop_test::BoxObj();
+  obj.replace(obj.find("usemtl Wood"), 11, "usemtl glasstransparent");
+  f.entries["toys/box/box.obj"] = obj;
+  props::ImportResult r = Import(f);
+  ASSERT_TRUE(r.ok) << r.reason;
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "the material \"glasstransparent\" is not in its material file; drawn as clear glass");
+  EXPECT_EQ(Material(1)["fields"]["blend"], 1);
 }
 
 TEST_F(PropImport, ADenseModelIsSimplifiedToItsBudget) {

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bumped whenever the importer's output changes, so every prop is redone.
-constexpr const char* kImporterVersion = "prop-import 4";
+constexpr const char* kImporterVersion = "prop-import 7";
 
 uint64_t Fnv(const std::string& s, uint64_t h = 1469598103934665603ull) {
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
