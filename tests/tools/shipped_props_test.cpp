@@ -87,6 +87,36 @@ TEST(ShippedProps, ASceneNamingAnUnknownPropIsRefusedWithTheFileObjectAndName) {
       << ::testing::PrintToString(texts);
 }
 
+// A physical level's prop: the hull stored with its mesh stands it on the
+// floor at its base (a box around it would stand a round ball on a corner).
+TEST(ShippedProps, AConvexHullColliderStandsAPropOnTheFloorByItsOwnShape) {
+  knk_test::TestEngine eng(ShippedContent());
+  engine::BuildResult built = eng.Load(R"({"objects": [
+    {"name": "Floor", "position": [0, -0.5, 0], "scale": [10, 1, 10], "components": [{"type": "BoxCollider"}]},
+    {"name": "Crate", "template": "Props/Crate", "position": [0, 0.6, 0],
+     "components": [{"type": "ConvexHullCollider"}, {"type": "Rigidbody", "fields": {"mass": 2}}]},
+    {"name": "Ball", "template": "Props/SoccerBall", "position": [2, 0.5, 0],
+     "components": [{"type": "ConvexHullCollider"}, {"type": "Rigidbody", "fields": {"mass": 0.4}}]},
+    {"name": "Block", "position": [-3, 2, 0], "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cube"}}, {"type": "ConvexHullCollider"}]}]})");
+  ASSERT_EQ(built.errors, 0) << ::testing::PrintToString(eng.log().Texts());
+  eng.StepSeconds(3);
+  const engine::GameObject* crate = engine::GameObject::Find("Crate");
+  const engine::GameObject* ball = engine::GameObject::Find("Ball");
+  EXPECT_NEAR(crate->transform().position().y, 0, 0.02);
+  EXPECT_NEAR(ball->transform().position().y, 0, 0.02);
+  auto* hull = crate->GetComponent<engine::ConvexHullCollider>();
+  ASSERT_NE(hull, nullptr);
+  EXPECT_EQ(hull->shape().kind, engine::ColliderShape::Kind::Hull);
+  EXPECT_GE(hull->shape().points->size(), 8u);
+  // A primitive has no hull: a box stands in, and says so.
+  auto* block = engine::GameObject::Find("Block")->GetComponent<engine::ConvexHullCollider>();
+  EXPECT_EQ(block->shape().kind, engine::ColliderShape::Kind::Box);
+  const auto texts = eng.log().Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "Block: ConvexHullCollider: the mesh \"Cube\" has no convex hull; a box around its bounds stands in"),
+            texts.end());
+}
+
 std::string RunImporter(const std::string& args) {
   std::string out;
   FILE* p = popen((std::string(KNK_PROP_IMPORT_BINARY) + " " + args + " 2>&1").c_str(), "r");
