@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
@@ -115,6 +116,33 @@ TEST(ShippedProps, AConvexHullColliderStandsAPropOnTheFloorByItsOwnShape) {
   EXPECT_NE(std::find(texts.begin(), texts.end(),
                       "Block: ConvexHullCollider: the mesh \"Cube\" has no convex hull; a box around its bounds stands in"),
             texts.end());
+}
+
+std::string ReadText(const fs::path& f) {
+  std::ifstream in(f);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(ShippedProps, TheCreditsFileAndScreenNameEveryCcByCreatorOfTheCatalogue) {
+  props::Catalogue cat = props::ReadCatalogue(kCatalogue);
+  EXPECT_EQ(ReadText(fs::path(KNK_CONTENT_DIR).parent_path() / "CREDITS"), props::CreditsText(cat))
+      << "CREDITS is out of date: run build/default/tools/prop_import/knk_prop_import --catalogue content/props "
+         "--credits CREDITS";
+  std::ifstream in(kGenerated / "resources/Credits.json");
+  nlohmann::json screen = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(screen.is_object());
+  std::vector<std::string> lines;
+  for (const props::Credit& c : props::Credits(cat)) lines.push_back(props::CreditLine(c));
+  EXPECT_EQ(screen["fields"]["lines"].get<std::vector<std::string>>(), lines);
+  // Every CC-BY creator is there; a CC0 one needs no credit.
+  for (const auto& e : cat.props) {
+    const bool listed = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(e.creator + " (", 0) == 0; });
+    if (props::NeedsCredit(e.licence)) {
+      EXPECT_TRUE(listed) << e.name << " by " << e.creator;
+    }
+  }
 }
 
 std::string RunImporter(const std::string& args) {
