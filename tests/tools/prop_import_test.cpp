@@ -204,6 +204,27 @@ TEST_F(PropImport, ADenseModelIsSimplifiedToItsBudget) {
   EXPECT_GE(r.triangles, 100);
 }
 
+TEST_F(PropImport, MaterialsThatLookTheSameShareOneSubMesh) {
+  FixtureArchive f;
+  // "Wood" now looks like "Red": no texture, the same colour.
+  f.entries["toys/box/box.mtl"] = std::string("newmtl Red\nKd 0.8 0.1 0.1\n\nnewmtl Wood\nKd 0.8 0.1 0.1\n");
+  props::ImportResult r = Import(f);
+  ASSERT_TRUE(r.ok) << r.reason;
+  EXPECT_EQ(r.subMeshes, 1);
+  EXPECT_EQ(r.triangles, 12);
+  EXPECT_FALSE(fs::exists(out() / "resources/Props/Materials/ToyBox_1.json"));
+}
+
+TEST(MeshFile, TheFuzzersSeedIsTheDocumentedLayout) {
+  std::string error;
+  auto mesh = engine::ReadMeshFile(fs::path(KNK_TEST_SOURCE_DIR) / "../fuzz/corpus/mesh_file/triangle.mesh", "t", error);
+  ASSERT_TRUE(mesh) << error;
+  EXPECT_EQ(mesh->triangleCount(), 1);
+  EXPECT_EQ(mesh->hull.size(), 3u);
+  EXPECT_NEAR(mesh->normals[0].z, -1, 1e-4);
+  EXPECT_EQ(mesh->indices, (std::vector<uint32_t>{0, 2, 1}));
+}
+
 TEST(MeshFile, ADamagedFileIsRefusedNotReadPastItsEnd) {
   engine::Mesh m;
   m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};

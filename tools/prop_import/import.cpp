@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -362,6 +363,7 @@ ImportResult ImportProp(const PropEntry& entry, const Archive& archive, const fs
   std::vector<Corner> all;
   std::vector<uint32_t> slotOf;  // per corner
   int slotIndex = 0;
+  std::map<std::string, uint32_t> slotOfLook;
   for (auto& [id, s] : slots) {
     const tinyobj::material_t* m = id >= 0 && static_cast<size_t>(id) < materials.size() ? &materials[id] : nullptr;
     const std::string matName = m ? m->name : std::string("(none)");
@@ -372,6 +374,18 @@ ImportResult ImportProp(const PropEntry& entry, const Archive& archive, const fs
       r = m->diffuse[0], g = m->diffuse[1], b = m->diffuse[2];
       alpha = std::clamp(m->dissolve, 0.0f, 1.0f);
     }
+    // Materials that look the same share one sub-mesh: one draw call fewer.
+    char look[160];
+    std::snprintf(look, sizeof look, "%.4f %.4f %.4f %.4f ", r, g, b, alpha);
+    const std::string key = look + (m && s.hasUv ? m->diffuse_texname : std::string());
+    if (auto same = slotOfLook.find(key); same != slotOfLook.end()) {
+      for (const Corner& c : s.corners) {
+        all.push_back(c);
+        slotOf.push_back(same->second);
+      }
+      continue;
+    }
+    slotOfLook[key] = static_cast<uint32_t>(slotIndex);
     std::string texture;
     if (m && !m->diffuse_texname.empty()) {
       const std::string tex = m->diffuse_texname;

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bumped whenever the importer's output changes, so every prop is redone.
-constexpr const char* kImporterVersion = "prop-import 7";
+constexpr const char* kImporterVersion = "prop-import 8";
 
 uint64_t Fnv(const std::string& s, uint64_t h = 1469598103934665603ull) {
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
@@ -168,8 +168,11 @@ int main(int argc, char** argv) {
     textureBytes += r.value("textureBytes", 0LL);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("props: %d imported, %d unchanged, %d left out; %zu in the catalogue, %lld triangles, %.1f MB of textures (%.1f s)\n",
-              imported, unchanged, leftOut, report.size(), triangles, textureBytes / 1048576.0, seconds);
+  char summary[256];
+  std::snprintf(summary, sizeof summary,
+                "props: %d imported, %d unchanged, %d left out; %zu in the catalogue, %lld triangles, %.1f MB of textures (%.1f s)",
+                imported, unchanged, leftOut, report.size(), triangles, textureBytes / 1048576.0, seconds);
+  std::cout << summary << std::endl;
   IMG_Quit();
   return 0;
 }
