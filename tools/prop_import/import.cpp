@@ -63,16 +63,18 @@ class ArchiveMaterials : public tinyobj::MaterialReader {
     // glass, grey for the rest.
     for (const std::string& name : used) {
       if (matMap->count(name)) continue;
-      tinyobj::material_t m;
-      m.name = name;
       std::string lower = name;
       std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
       const bool glass = lower.find("glass") != std::string::npos || lower.find("trans") != std::string::npos;
-      const float grey[3] = {0.7f, 0.7f, 0.7f}, pale[3] = {0.8f, 0.9f, 1.0f};
-      std::copy_n(glass ? pale : grey, 3, m.diffuse);
-      m.dissolve = glass ? 0.35f : 1.0f;
+      // Made through the MTL reader, so every field starts as it should.
+      std::istringstream standIn("newmtl " + name + (glass ? "\nKd 0.8 0.9 1\nd 0.35\n" : "\nKd 0.7 0.7 0.7\n"));
+      std::map<std::string, int> madeMap;
+      std::vector<tinyobj::material_t> made;
+      std::string ignored;
+      tinyobj::LoadMtl(&madeMap, &made, &standIn, &ignored, &ignored);
+      if (made.empty()) continue;
       (*matMap)[name] = static_cast<int>(materials->size());
-      materials->push_back(m);
+      materials->push_back(made.back());
       standIns.push_back("the material \"" + name + "\" is not in its material file; drawn " +
                          (glass ? "as clear glass" : "in grey"));
     }
