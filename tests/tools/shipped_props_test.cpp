@@ -118,6 +118,19 @@ TEST(ShippedProps, AConvexHullColliderStandsAPropOnTheFloorByItsOwnShape) {
             texts.end());
 }
 
+// Every shipped scene names props the catalogue has.
+TEST(ShippedProps, NoShippedSceneNamesAnUnknownProp) {
+  for (const auto& file : fs::directory_iterator(fs::path(KNK_CONTENT_DIR) / "scenes")) {
+    SCOPED_TRACE(file.path().filename().string());
+    knk_test::TestEngine eng(ShippedContent());
+    ASSERT_TRUE(eng.engine().scenes().LoadSceneFileNow(file.path()));
+    for (const std::string& line : eng.log().Texts()) {
+      EXPECT_EQ(line.find("unknown prop"), std::string::npos) << line;
+      EXPECT_EQ(line.find("is neither a primitive nor a prop"), std::string::npos) << line;
+    }
+  }
+}
+
 std::string ReadText(const fs::path& f) {
   std::ifstream in(f);
   std::ostringstream s;
