@@ -22,12 +22,10 @@ std::string Slurp(const fs::path& file) {
 
 void BinaryTest::SetUp() {
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string("knk-") + test->test_suite_name() + "-" + test->name();
+  std::replace(name.begin(), name.end(), '/', '-');
   // The process id too: two test runs on one machine (two worktrees, two
   // builds) must not share, and wipe, each other's folders.
-  std::string name = std::string("knk-") + test->test_suite_name() + "-" + test->name() + "-" + std::to_string(getpid());
-  std::replace(name.begin(), name.end(), '/', '-');
-  // The process id too: test runs of other checkouts on the machine use the
-  // same names, and their games would share a data folder with ours.
   dir_ = fs::path(testing::TempDir()) / (name + "-" + std::to_string(getpid()));
   fs::remove_all(dir_);
   fs::create_directories(dir_);
