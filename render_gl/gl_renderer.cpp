@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -51,6 +53,8 @@ Renderer::Impl::Impl(engine::Engine& e) : engine(e), textures(e.config().content
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(16));
   glBindVertexArray(0);
+  glGenVertexArrays(1, &presentVao);  // the post filter's triangle has no attributes
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
 }
 
 Renderer::Impl::~Impl() {
@@ -60,6 +64,12 @@ Renderer::Impl::~Impl() {
   glDeleteBuffers(1, &stripBuffer);
   glDeleteVertexArrays(1, &uiVao);
   glDeleteBuffers(1, &uiBuffer);
+  glDeleteVertexArrays(1, &presentVao);
+}
+
+const Program& Renderer::Impl::SceneProgram() const {
+  if (look.reference) return sceneReference;
+  return look.shadows ? sceneHigh : sceneLow;
 }
 
 GpuMesh& Renderer::Impl::Upload(const engine::Mesh& mesh) {
@@ -141,8 +151,11 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, std::string& 
   std::unique_ptr<Renderer> r(new Renderer(engine));
   r->impl_ = std::make_unique<Impl>(engine);
   Impl& impl = *r->impl_;
-  if (!impl.scene.Build(kSceneVertex, kSceneFragment, error) ||
-      !impl.outline.Build(kOutlineVertex, kOutlineFragment, error) || !impl.ui.Build(kUiVertex, kUiFragment, error))
+  if (!impl.sceneHigh.Build(kSceneVertex, kSceneFragment, error, "#define SHADOWS\n#define PIXEL_POINTS\n") ||
+      !impl.sceneLow.Build(kSceneVertex, kSceneFragment, error) ||
+      !impl.sceneReference.Build(kSceneVertex, kSceneFragment, error, "#define REFERENCE\n#define PIXEL_POINTS\n") ||
+      !impl.shadowDepth.Build(kShadowVertex, kShadowFragment, error) ||
+      !impl.present.Build(kPresentVertex, kPresentFragment, error) || !impl.outline.Build(kOutlineVertex, kOutlineFragment, error) || !impl.ui.Build(kUiVertex, kUiFragment, error))
     return nullptr;
   if (auto mesh = engine::Meshes::Primitive("Quad")) {
     impl.Upload(*mesh);
@@ -162,11 +175,34 @@ void Renderer::EndFrame() {
   if (drew_) impl_->texts.EndFrame();
 }
 
+void Renderer::SetResolutionScale(float scale) { resolutionScale_ = std::clamp(scale, 0.25f, 1.0f); }
+
+bool Renderer::multisamplingAvailable() const { return impl_->maxSamples >= 2; }
+
 void Renderer::Render() {
   stats_ = {};
   impl_->stats = &stats_;
   impl_->batching = batching_;
-  impl_->RenderScene();
+  SceneLook look;
+  look.reference = reference_;
+  if (!reference_) {
+    const bool high = quality_ == Quality::High;
+    look.shadows = high;
+    look.pixelPoints = high;
+    look.samples = high && multisampling_ && multisamplingAvailable() ? std::min(4, impl_->maxSamples) : 0;
+    look.postFilter = high && look.samples == 0;
+    look.scale = resolutionScale_;
+  }
+  if (look.shadows) {
+    if (timeShadows_) glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    impl_->RenderShadowMap(timeShadows_);
+    if (timeShadows_) {
+      glFinish();
+      stats_.shadowMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  impl_->RenderScene(look);
   impl_->RenderUi();
   if (overlay_) impl_->RenderOverlay(frameMs_);
 }

@@ -19,8 +19,17 @@
 
 namespace gl {
 
+// High: shadows from the directional light, multisampling (or the edge
+// filter where the context has none) and point lights per pixel. Low, for
+// weak phones: none of these, point lights per vertex.
+enum class Quality { Low, High };
+
 struct FrameStats {
   int drawCalls = 0;
+  int shadowDrawCalls = 0;  // of drawCalls: the shadow map's (0 on frames that reuse it)
+  double shadowMs = 0;      // the shadow pass's time, when timed (SetTimingShadowPass)
+  int sceneWidth = 0, sceneHeight = 0;  // the resolution the 3D scene was drawn at
+  int samples = 0;          // multisampling of the 3D scene (0: one sample)
   int objects = 0;  // renderers and particle effects drawn
   int uiElements = 0;
   int triangles = 0;
@@ -49,6 +58,27 @@ class Renderer : public engine::FrameSystem {
 
   // Grouping on (the default) or one draw call per object (for comparison).
   void SetBatching(bool on) { batching_ = on; }
+
+  // High by default.
+  void SetQuality(Quality quality) { quality_ = quality; }
+  Quality quality() const { return quality_; }
+  // The 3D scene's share of the screen's resolution on each axis (0.25 to 1;
+  // 1 by default); the UI is always drawn at the screen's own.
+  void SetResolutionScale(float scale);
+  float resolutionScale() const { return resolutionScale_; }
+  // Off: no multisampling even where the context has it, so high quality
+  // smooths edges with the post filter instead (as on contexts without).
+  void SetMultisampling(bool allowed) { multisampling_ = allowed; }
+  // Whether the context can multisample the scene at all.
+  bool multisamplingAvailable() const;
+  // For benchmarks: the frame drawn the way the game drew it before shadows,
+  // hemisphere light and colour correction (flat ambient, four point lights
+  // per pixel, straight onto the screen), to measure against.
+  void SetReferenceLook(bool on) { reference_ = on; }
+  // For benchmarks: waits for the GPU around the shadow pass to time it
+  // (FrameStats::shadowMs); and draws the shadow map every frame, not only
+  // when what casts shadows has moved.
+  void SetTimingShadowPass(bool on) { timeShadows_ = on; }
   const FrameStats& stats() const { return stats_; }
 
   // The debug overlay: frame time, draw calls, objects, memory.
@@ -72,6 +102,11 @@ class Renderer : public engine::FrameSystem {
   bool drawing_ = true;
   bool drew_ = false;
   bool batching_ = true;
+  Quality quality_ = Quality::High;
+  float resolutionScale_ = 1;
+  bool multisampling_ = true;
+  bool reference_ = false;
+  bool timeShadows_ = false;
   bool overlay_ = false;
   double frameMs_ = 0;
 };

@@ -16,26 +16,27 @@ Texture::~Texture() {
   if (id) glDeleteTextures(1, &id);
 }
 
-std::unique_ptr<Texture> UploadRgba(const void* pixels, int width, int height) {
+std::unique_ptr<Texture> UploadRgba(const void* pixels, int width, int height, TextureSpace space) {
   auto t = std::make_unique<Texture>();
   t->width = width;
   t->height = height;
+  t->srgb = space == TextureSpace::Srgb;
   glGenTextures(1, &t->id);
   glBindTexture(GL_TEXTURE_2D, t->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, t->srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels);
+  // Mipmaps: a picture seen small samples a level of about its own size, so
+  // it neither shimmers nor reads a whole big picture per pixel.
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return t;
 }
 
-namespace {
-
-// An SDL surface in RGBA byte order, uploaded bottom row first (GL's v = 0
-// is the bottom of the picture); null when it cannot be converted.
-std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface) {
+std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface, TextureSpace space) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
   if (!rgba) return nullptr;
   const size_t row = static_cast<size_t>(rgba->w) * 4;
@@ -43,12 +44,15 @@ std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface) {
   for (int y = 0; y < rgba->h; ++y)
     std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, row,
                 packed.data() + static_cast<size_t>(rgba->h - 1 - y) * row);
-  auto t = UploadRgba(packed.data(), rgba->w, rgba->h);
+  auto t = UploadRgba(packed.data(), rgba->w, rgba->h, space);
   SDL_FreeSurface(rgba);
   return t;
 }
 
-size_t BytesOf(const Texture& t) { return static_cast<size_t>(t.width) * t.height * 4; }
+namespace {
+
+// With the mipmaps, a third more than the picture itself.
+size_t BytesOf(const Texture& t) { return static_cast<size_t>(t.width) * t.height * 4 * 4 / 3; }
 
 }  // namespace
 
