@@ -6,15 +6,11 @@ namespace gl {
 namespace {
 
 const char* const kColorFunctions = R"(
-// Colours as pictures store them (sRGB) to linear light and back.
-vec3 ToLinear(vec3 c) {
-  c = clamp(c, 0.0, 1.0);
-  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
-}
-vec3 ToSrgb(vec3 c) {
-  c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
-}
+// Colours as pictures store them (sRGB) to linear light and back, with a
+// gamma of 2: within a few levels of the exact curve, at the price of a
+// multiply and a square root, which a software renderer can afford per pixel.
+vec3 ToLinear(vec3 c) { return c * c; }
+vec3 ToSrgb(vec3 c) { return sqrt(clamp(c, 0.0, 1.0)); }
 )";
 
 std::string Header(bool fragment) {
@@ -177,19 +173,18 @@ vec3 Tone(vec3 x) {
   x *= uExposure;
   const float knee = 0.6;
   vec3 over = max(x - knee, 0.0);
-  return min(x, knee) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
+  return min(x, knee) + over / (1.0 + over / (1.0 - knee));
 }
 
 #ifdef SHADOWS
-// Four filtered looks around the point (each a 2 x 2 comparison): a soft edge.
+// Two filtered looks across the point (each a 2 x 2 comparison): a soft
+// edge about three texels wide, for half the price of four.
 float Sunlit() {
   if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
-  vec2 o = uShadowTexel * 0.75;
-  float sum = texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x, -o.y), vShadow.z));
-  sum += texture(uShadowMap, vec3(vShadow.xy + vec2(o.x, -o.y), vShadow.z));
-  sum += texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x, o.y), vShadow.z));
-  sum += texture(uShadowMap, vec3(vShadow.xy + vec2(o.x, o.y), vShadow.z));
-  return sum * 0.25;
+  vec2 o = uShadowTexel * vec2(0.75, -0.75);
+  float sum = texture(uShadowMap, vec3(vShadow.xy + o, vShadow.z));
+  sum += texture(uShadowMap, vec3(vShadow.xy - o, vShadow.z));
+  return sum * 0.5;
 }
 #endif
 
@@ -202,7 +197,7 @@ void main() {
   }
   if (uLit == 0) {
     // Drawn flat: the colour exactly as given.
-    fragColor = vec4(vColor.rgb * (uTextured == 1 ? ToSrgb(tex.rgb) : vec3(1.0)), alpha);
+    fragColor = vec4(vColor.rgb * tex.rgb, alpha);
     return;
   }
   vec3 n = normalize(vNormal);
@@ -230,9 +225,9 @@ void main() {
   light += vPointLight;
 #endif
 #ifdef REFERENCE
-  fragColor = vec4(vAlbedo * (uTextured == 1 ? ToSrgb(tex.rgb) : vec3(1.0)) * light, alpha);
+  fragColor = vec4(vAlbedo * tex.rgb * light, alpha);
 #else
-  fragColor = vec4(ToSrgb(Tone(vAlbedo * tex.rgb * light)), alpha);
+  fragColor = vec4(ToSrgb(Tone(vAlbedo * ToLinear(tex.rgb) * light)), alpha);
 #endif
 }
 )";
@@ -327,11 +322,7 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() {
-  // Pictures are kept as sRGB textures; the UI is drawn in their own colours.
-  vec4 t = texture(uTexture, vUv);
-  fragColor = vColor * vec4(ToSrgb(t.rgb), t.a);
-}
+void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
 }  // namespace gl

@@ -151,7 +151,7 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, std::string& 
   std::unique_ptr<Renderer> r(new Renderer(engine));
   r->impl_ = std::make_unique<Impl>(engine);
   Impl& impl = *r->impl_;
-  if (!impl.sceneHigh.Build(kSceneVertex, kSceneFragment, error, "#define SHADOWS\n#define PIXEL_POINTS\n") ||
+  if (!impl.sceneHigh.Build(kSceneVertex, kSceneFragment, error, "#define SHADOWS\n") ||
       !impl.sceneLow.Build(kSceneVertex, kSceneFragment, error) ||
       !impl.sceneReference.Build(kSceneVertex, kSceneFragment, error, "#define REFERENCE\n#define PIXEL_POINTS\n") ||
       !impl.shadowDepth.Build(kShadowVertex, kShadowFragment, error) ||
@@ -167,8 +167,8 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, std::string& 
 Renderer::~Renderer() { engine_.RemoveSystem(this); }
 
 void Renderer::Draw() {
-  drew_ = drawing_;
   if (drawing_) Render();
+  drew_ = drawing_ && !unchanged_;
 }
 
 void Renderer::EndFrame() {
@@ -183,12 +183,25 @@ void Renderer::Render() {
   stats_ = {};
   impl_->stats = &stats_;
   impl_->batching = batching_;
+  unchanged_ = false;
+  if (skipUnchanged_) {
+    const uint64_t settings = static_cast<uint64_t>(quality_) * 31 + static_cast<uint64_t>(resolutionScale_ * 4096) +
+                              (overlay_ ? 1u << 20 : 0) + (reference_ ? 1u << 21 : 0);
+    const uint64_t digest = (impl_->PrepareScene() * 1099511628211ull ^ impl_->PrepareUi()) * 1099511628211ull ^ settings;
+    if (!invalid_ && digest == lastDigest_ && !overlay_) {
+      unchanged_ = true;
+      impl_->prepared.reset();
+      impl_->uiPrepared = false;
+      return;
+    }
+    lastDigest_ = digest;
+  }
+  invalid_ = false;
   SceneLook look;
   look.reference = reference_;
   if (!reference_) {
     const bool high = quality_ == Quality::High;
     look.shadows = high;
-    look.pixelPoints = high;
     look.samples = high && multisampling_ && multisamplingAvailable() ? std::min(4, impl_->maxSamples) : 0;
     look.postFilter = high && look.samples == 0;
     look.scale = resolutionScale_;

@@ -19,9 +19,9 @@
 
 namespace gl {
 
-// High: shadows from the directional light, multisampling (or the edge
-// filter where the context has none) and point lights per pixel. Low, for
-// weak phones: none of these, point lights per vertex.
+// High: shadows from the directional light and multisampling (or the edge
+// filter where the context has none). Low, for weak phones: neither. Point
+// lights are lit per vertex in both: their soft glow looks the same.
 enum class Quality { Low, High };
 
 struct FrameStats {
@@ -53,6 +53,14 @@ class Renderer : public engine::FrameSystem {
   void SetDrawing(bool on) { drawing_ = on; }
   // Whether the last frame was drawn.
   bool drewLastFrame() const { return drew_; }
+  // On: a frame that would draw exactly the picture already shown is not
+  // drawn at all (the window then keeps showing the last one). Off by default.
+  void SetSkipUnchanged(bool on) { skipUnchanged_ = on; }
+  // Whether the last Render was skipped as unchanged.
+  bool lastFrameUnchanged() const { return unchanged_; }
+  // The next frame is drawn whatever it shows (the window was exposed, a
+  // picture is to be read back).
+  void Invalidate() { invalid_ = true; }
   // Draws the world as it is now.
   void Render();
 
@@ -107,6 +115,8 @@ class Renderer : public engine::FrameSystem {
   bool multisampling_ = true;
   bool reference_ = false;
   bool timeShadows_ = false;
+  bool skipUnchanged_ = false, unchanged_ = false, invalid_ = true;
+  uint64_t lastDigest_ = 0;
   bool overlay_ = false;
   double frameMs_ = 0;
 };

@@ -32,7 +32,6 @@ struct GpuMesh {
 // How this frame's 3D scene is drawn.
 struct SceneLook {
   bool shadows = false;
-  bool pixelPoints = false;  // point lights per pixel (else per vertex)
   bool reference = false;    // the old flat look, for measuring against
   int samples = 0;
   bool postFilter = false;
@@ -62,7 +61,13 @@ struct Renderer::Impl {
   // A triangle strip in world space (lines), drawn with one colour.
   void DrawStrip(const std::vector<float>& vertices, const float color[4]);
 
+  // Gathers what every camera shows; returns a digest of it (and of the
+  // lights). RenderScene draws what was gathered (gathering first if not).
+  uint64_t PrepareScene();
   void RenderScene(const SceneLook& look);
+  // Builds the UI's triangles; returns a digest of them. RenderUi draws them
+  // (building first if not).
+  uint64_t PrepareUi();
   // Draws the shadow map when what casts shadows or the light moved (every
   // time when `always`); fills `shadow`.
   void RenderShadowMap(bool always);
@@ -81,6 +86,18 @@ struct Renderer::Impl {
   uint64_t shadowSignature = 0;
   int maxSamples = 0;
   GLuint presentVao = 0;
+  struct PreparedScene;
+  struct PreparedDelete {
+    void operator()(PreparedScene* p) const;
+  };
+  std::unique_ptr<PreparedScene, PreparedDelete> prepared;
+  struct UiBatch {
+    GLuint texture;
+    GLint first;
+    GLsizei count;
+  };
+  std::vector<UiBatch> uiBatches;
+  bool uiPrepared = false;
   GLuint instanceBuffer = 0;
   GLuint stripVao = 0, stripBuffer = 0;
   GLuint uiVao = 0, uiBuffer = 0;

@@ -81,15 +81,6 @@ Lights GatherLights(engine::World& world, bool stored) {
   return l;
 }
 
-// Whether a point light's sphere reaches the box.
-bool Reaches(const float point[4], const engine::Bounds& box) {
-  const Vec3 lo = box.min(), hi = box.max();
-  const float dx = std::max({lo.x - point[0], 0.0f, point[0] - hi.x});
-  const float dy = std::max({lo.y - point[1], 0.0f, point[1] - hi.y});
-  const float dz = std::max({lo.z - point[2], 0.0f, point[2] - hi.z});
-  return dx * dx + dy * dy + dz * dz < point[3] * point[3];
-}
-
 // FNV-1a over bytes: tells whether what casts shadows has changed.
 uint64_t Mix(uint64_t h, const void* data, size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);
@@ -121,6 +112,14 @@ struct DrawKey {
   bool operator==(const DrawKey& o) const { return tie() == o.tie(); }
 };
 
+uint64_t MixKey(uint64_t h, const DrawKey& key) {
+  h = Mix(h, &key.mesh, sizeof key.mesh);
+  h = Mix(h, &key.subMesh, sizeof key.subMesh);
+  const uint8_t flags = static_cast<uint8_t>((key.lit ? 1 : 0) | (key.disc ? 2 : 0));
+  h = Mix(h, &flags, 1);
+  return Mix(h, &key.texture, sizeof key.texture);
+}
+
 struct Transparent {
   int order = 0;      // sorting order: higher later
   float depth = 0;    // distance along the view: farther first
@@ -151,6 +150,41 @@ class ScenePass {
  public:
   ScenePass(Renderer::Impl& r, engine::Camera& camera) : r_(r), camera_(camera) {}
 
+  // What the camera shows, gathered before anything is drawn; returns a
+  // digest of it, so a frame that would draw the same picture can be skipped.
+  uint64_t Prepare() {
+    viewProjection_ = camera_.viewProjectionMatrix();
+    view_ = camera_.worldToCameraMatrix();
+    Collect();
+    uint64_t h = 1469598103934665603ull;
+    const engine::PixelRect px = camera_.pixelRect();
+    h = Mix(h, &px, sizeof px);
+    h = Mix(h, &camera_.backgroundColor, sizeof camera_.backgroundColor);
+    h = Mix(h, &camera_.clearFlags, sizeof camera_.clearFlags);
+    h = Mix(h, viewProjection_.m, sizeof viewProjection_.m);
+    const Vec3 eye = camera_.transform().position();
+    h = Mix(h, &eye, sizeof eye);
+    for (const auto& [key, instances] : opaque_) {
+      h = MixKey(h, key);
+      h = Mix(h, instances.data(), instances.size() * sizeof(Instance));
+    }
+    for (const Transparent& t : transparent_) {
+      h = MixKey(h, t.key);
+      h = Mix(h, t.instances.data(), t.instances.size() * sizeof(Instance));
+      h = Mix(h, t.strip.data(), t.strip.size() * sizeof(float));
+      h = Mix(h, &t.stripColor, sizeof t.stripColor);
+      h = Mix(h, &t.order, sizeof t.order);
+    }
+    for (engine::Outline* o : r_.engine.world().FindObjectsOfType<engine::Outline>()) {
+      if (!Visible(*o)) continue;
+      h = Mix(h, &o, sizeof o);
+      h = Mix(h, &o->color, sizeof o->color);
+      h = Mix(h, &o->width, sizeof o->width);
+      h = Mix(h, &o->mode, sizeof o->mode);
+    }
+    return h;
+  }
+
   void Run() {
     engine::PixelRect px = camera_.pixelRect();
     // The scene may be drawn smaller than the screen: the camera's rect shrinks with it.
@@ -176,10 +210,6 @@ class ScenePass {
       case engine::CameraClearFlags::Nothing: break;
     }
 
-    viewProjection_ = camera_.viewProjectionMatrix();
-    view_ = camera_.worldToCameraMatrix();
-    Collect();
-
     const Program& program = r_.SceneProgram();
     program.Use();
     SetSceneUniforms(program);
@@ -187,14 +217,7 @@ class ScenePass {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // the game's meshes are seen from both sides (open props, quads)
     glDisable(GL_BLEND);
-    for (auto& [key, instances] : opaque_) {
-      if (r_.look.pixelPoints) {
-        auto it = opaqueBounds_.find(key);
-        SetPointLights(program, it != opaqueBounds_.end() ? &it->second : nullptr);
-      }
-      Draw(key, instances);
-    }
-    if (r_.look.pixelPoints) SetPointLights(program, nullptr);
+    for (auto& [key, instances] : opaque_) Draw(key, instances);
 
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const Transparent& a, const Transparent& b) {
       if (a.order != b.order) return a.order < b.order;
@@ -249,10 +272,6 @@ class ScenePass {
         transparent_.push_back(std::move(t));
       } else {
         opaque_[key].push_back(instance);
-        if (IsLit(material)) {
-          auto [it, fresh] = opaqueBounds_.try_emplace(key, mr.bounds());
-          if (!fresh) it->second.Encapsulate(mr.bounds());
-        }
       }
     }
   }
@@ -342,7 +361,9 @@ class ScenePass {
     lights_ = GatherLights(r_.engine.world(), reference);
     glUniform3f(p.Uniform("uLightDirection"), lights_.direction.x, lights_.direction.y, lights_.direction.z);
     glUniform3fv(p.Uniform("uLightColor"), 1, lights_.sun);
-    SetPointLights(p, nullptr);
+    glUniform1i(p.Uniform("uPointCount"), lights_.pointCount);
+    glUniform4fv(p.Uniform("uPointPosition"), 4, &lights_.points[0][0]);
+    glUniform3fv(p.Uniform("uPointColor"), 4, &lights_.pointColors[0][0]);
     const ShadowInfo& shadow = r_.shadow;
     if (r_.look.shadows) {
       glUniformMatrix4fv(p.Uniform("uShadowMatrix"), 1, GL_FALSE, shadow.matrix);
@@ -354,25 +375,6 @@ class ScenePass {
     }
     glUniform1i(p.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-  }
-
-  // The point lights for what is drawn next: those that reach `near` (all
-  // when null). A group out of every light's range pays for none.
-  void SetPointLights(const Program& p, const engine::Bounds* near) {
-    float points[4][4] = {}, colors[4][3] = {};
-    int n = 0;
-    for (int i = 0; i < lights_.pointCount; ++i) {
-      if (near && !Reaches(lights_.points[i], *near)) continue;
-      std::copy_n(lights_.points[i], 4, points[n]);
-      std::copy_n(lights_.pointColors[i], 3, colors[n]);
-      ++n;
-    }
-    if (n == shownPoints_ && std::memcmp(points, shownPointData_, sizeof points) == 0) return;
-    shownPoints_ = n;
-    std::memcpy(shownPointData_, points, sizeof points);
-    glUniform1i(p.Uniform("uPointCount"), n);
-    glUniform4fv(p.Uniform("uPointPosition"), 4, &points[0][0]);
-    glUniform3fv(p.Uniform("uPointColor"), 4, &colors[0][0]);
   }
 
   void Bind(const DrawKey& key) {
@@ -472,10 +474,7 @@ class ScenePass {
   Mat4 viewProjection_, view_;
   float viewW_ = 1, viewH_ = 1;
   std::map<DrawKey, std::vector<Instance>> opaque_;
-  std::map<DrawKey, engine::Bounds> opaqueBounds_;  // of the lit groups
   Lights lights_;
-  int shownPoints_ = -1;
-  float shownPointData_[4][4] = {};
   std::vector<Transparent> transparent_;
 };
 
@@ -565,7 +564,30 @@ void Renderer::Impl::RenderShadowMap(bool always) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+struct Renderer::Impl::PreparedScene {
+  std::vector<std::unique_ptr<ScenePass>> passes;
+};
+
+uint64_t Renderer::Impl::PrepareScene() {
+  prepared.reset(new PreparedScene);
+  uint64_t h = Mix(1469598103934665603ull, nullptr, 0);
+  for (engine::Camera* camera : engine::Camera::allCameras()) {
+    prepared->passes.push_back(std::make_unique<ScenePass>(*this, *camera));
+    const uint64_t pass = prepared->passes.back()->Prepare();
+    h = Mix(h, &pass, sizeof pass);
+  }
+  const Lights l = GatherLights(engine.world(), false);
+  h = Mix(h, &l.direction, sizeof l.direction);
+  h = Mix(h, l.sun, sizeof l.sun);
+  h = Mix(h, &l.pointCount, sizeof l.pointCount);
+  h = Mix(h, l.points, sizeof l.points);
+  return Mix(h, l.pointColors, sizeof l.pointColors);
+}
+
+void Renderer::Impl::PreparedDelete::operator()(PreparedScene* p) const { delete p; }
+
 void Renderer::Impl::RenderScene(const SceneLook& frameLook) {
+  if (!prepared) PrepareScene();
   look = frameLook;
   const int w = engine.platform().screenWidth, h = engine.platform().screenHeight;
   // Straight onto the screen when nothing asks for a picture of its own.
@@ -587,7 +609,8 @@ void Renderer::Impl::RenderScene(const SceneLook& frameLook) {
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  for (engine::Camera* camera : engine::Camera::allCameras()) ScenePass(*this, *camera).Run();
+  for (auto& pass : prepared->passes) pass->Run();
+  prepared.reset();
   if (!offscreen) return;
   glDisable(GL_SCISSOR_TEST);
   if (look.postFilter) {

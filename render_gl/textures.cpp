@@ -16,15 +16,14 @@ Texture::~Texture() {
   if (id) glDeleteTextures(1, &id);
 }
 
-std::unique_ptr<Texture> UploadRgba(const void* pixels, int width, int height, TextureSpace space) {
+std::unique_ptr<Texture> UploadRgba(const void* pixels, int width, int height) {
   auto t = std::make_unique<Texture>();
   t->width = width;
   t->height = height;
-  t->srgb = space == TextureSpace::Srgb;
   glGenTextures(1, &t->id);
   glBindTexture(GL_TEXTURE_2D, t->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, t->srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                pixels);
   // Mipmaps: a picture seen small samples a level of about its own size, so
   // it neither shimmers nor reads a whole big picture per pixel.
@@ -36,7 +35,7 @@ std::unique_ptr<Texture> UploadRgba(const void* pixels, int width, int height, T
   return t;
 }
 
-std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface, TextureSpace space) {
+std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
   if (!rgba) return nullptr;
   const size_t row = static_cast<size_t>(rgba->w) * 4;
@@ -44,7 +43,7 @@ std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface, TextureSpace space)
   for (int y = 0; y < rgba->h; ++y)
     std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, row,
                 packed.data() + static_cast<size_t>(rgba->h - 1 - y) * row);
-  auto t = UploadRgba(packed.data(), rgba->w, rgba->h, space);
+  auto t = UploadRgba(packed.data(), rgba->w, rgba->h);
   SDL_FreeSurface(rgba);
   return t;
 }

@@ -23,27 +23,22 @@ namespace gl {
 struct Texture {
   GLuint id = 0;
   int width = 0, height = 0;
-  bool srgb = true;  // sampled as linear light (the shaders turn it back for the screen)
   Texture() = default;
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
   ~Texture();
 };
 
-// What a texture's bytes are: colours as a picture stores them (sRGB, so the
-// renderer lights and filters them as linear light), or plain data.
-enum class TextureSpace { Srgb, Linear };
-
-// The one way a picture reaches the GPU: RGBA pixels, 8 bits a channel, the
-// first row sampled at v = 0 (the bottom, for pictures and text, which are
-// uploaded bottom row first), with a full mipmap chain and trilinear
-// filtering. Every texture of the game goes through here: meshes' colour
-// maps, sprites, UI pictures and text.
-std::unique_ptr<Texture> UploadRgba(const void* pixels, int width, int height,
-                                    TextureSpace space = TextureSpace::Srgb);
+// The one way a picture reaches the GPU: RGBA pixels, 8 bits a channel, as
+// pictures store them (sRGB: the scene shader turns a lit surface's colours
+// into linear light and back), the first row sampled at v = 0 (the bottom,
+// for pictures and text, which are uploaded bottom row first), with a full
+// mipmap chain and trilinear filtering. Every texture of the game goes
+// through here: meshes' colour maps, sprites, UI pictures and text.
+std::unique_ptr<Texture> UploadRgba(const void* pixels, int width, int height);
 // The same from an SDL surface of any format, its top row first as SDL keeps
 // it (flipped on the way up); null when it cannot be converted.
-std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface, TextureSpace space = TextureSpace::Srgb);
+std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface);
 
 class TextureCache {
  public:
