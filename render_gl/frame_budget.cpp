@@ -4,6 +4,12 @@
 #include <cmath>
 
 namespace gl {
+namespace {
+
+// Frames under this share of the budget leave room to draw more.
+constexpr double kRoomy = 0.6;
+
+}  // namespace
 
 void FrameBudget::Record(double frameMs, double seconds) {
   windowMs_ += frameMs;
@@ -11,7 +17,9 @@ void FrameBudget::Record(double frameMs, double seconds) {
   ++windowFrames_;
   // Struggling: frames over the budget, or kept inside it only by drawing
   // the scene much smaller than the screen.
-  if (frameMs > s_.budgetMs * 1.1 || scale_ < s_.struggleScale) longSeconds_ += seconds;
+  const bool struggling =
+      frameMs > s_.budgetMs * 1.1 || (scale_ < s_.struggleScale && frameMs > s_.budgetMs * kRoomy);
+  if (struggling) longSeconds_ += seconds;
   else longSeconds_ = std::max(0.0, longSeconds_ - seconds);
   if (!dropped_ && longSeconds_ >= s_.longFor) {
     dropped_ = dropDue_ = true;
@@ -25,7 +33,7 @@ void FrameBudget::Record(double frameMs, double seconds) {
   const double target = s_.budgetMs * 0.85;
   float next = scale_;
   if (average > s_.budgetMs) next = static_cast<float>(scale_ * std::sqrt(target / average));
-  else if (average < s_.budgetMs * 0.6) next = scale_ + 0.05f;  // slowly back up when there is room
+  else if (average < s_.budgetMs * kRoomy) next = scale_ + 0.05f;  // slowly back up when there is room
   scale_ = std::clamp(next, s_.minScale, s_.maxScale);
 }
 

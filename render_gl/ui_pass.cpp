@@ -239,8 +239,8 @@ uint64_t Renderer::Impl::PrepareUi() {
   stats->textsRendered = static_cast<int>(texts.renders() - rendersBefore);
   uiPrepared = true;
   const int w = engine.platform().screenWidth, h = engine.platform().screenHeight;
-  // Digest: the screen, every triangle and the texture it is drawn with;
-  // a text rendered anew always counts as a change.
+  // Digest: the screen, every triangle and the texture it is drawn with (a
+  // changed text is a texture of its own: the one it replaces is still kept).
   uint64_t digest = 1469598103934665603ull;
   auto mix = [&digest](const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -250,8 +250,6 @@ uint64_t Renderer::Impl::PrepareUi() {
   mix(&h, sizeof h);
   mix(uiVertices.data(), uiVertices.size() * sizeof(UiVertex));
   for (const UiBatch& b : uiBatches) mix(&b, sizeof b);
-  const uint64_t renders = texts.renders();
-  if (stats->textsRendered > 0) mix(&renders, sizeof renders);
   return digest;
 }
 
