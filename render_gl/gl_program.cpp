@@ -181,7 +181,7 @@ vec3 Tone(vec3 x) {
 // edge about three texels wide, for half the price of four.
 float Sunlit() {
   if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
-  vec2 o = uShadowTexel * vec2(0.75, -0.75);
+  vec2 o = uShadowTexel * vec2(0.8, -0.6);
   float sum = texture(uShadowMap, vec3(vShadow.xy + o, vShadow.z));
   sum += texture(uShadowMap, vec3(vShadow.xy - o, vShadow.z));
   return sum * 0.5;
