@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +166,23 @@ std::string Difference(const Picture& p, const Expected& e) {
 void WriteAnswer(const fs::path& data, const char* answer) {
   std::ofstream(data / "answer.new") << answer;
   fs::rename(data / "answer.new", data / "answer");
+}
+
+TEST_F(WindowBuild, UnderXvfbAnIdleMenuIsDrawnOnlyWhenItChanges) {
+  if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb is not installed (tools/setup.sh installs it)";
+  const std::string lsan = "LSAN_OPTIONS=suppressions='" + std::string(KNK_TEST_SOURCE_DIR) +
+                           "/app/window/lsan-suppressions.txt':print_suppressions=0 ";
+  const Outcome run = Shell(lsan + "xvfb-run -a -s '-screen 0 640x480x24' '" + KNK_BINARY + "' --window 180x320 --scene 1 --data-dir '" +
+                            (dir_ / "data").string() + "' --seconds 3 --frame-report");
+  ASSERT_EQ(run.status, 0) << run.err;
+  long drawn = -1, skipped = -1;
+  const size_t at = run.err.find("knickknack: ");
+  ASSERT_NE(at, std::string::npos) << run.err;
+  ASSERT_EQ(std::sscanf(run.err.c_str() + at, "knickknack: %ld frames drawn, %ld unchanged", &drawn, &skipped), 2) << run.err;
+  // The menu stands still once up: a few frames drawn, then about 30 a second skipped.
+  EXPECT_LT(drawn, 20) << run.err;
+  EXPECT_GT(skipped, 40) << run.err;
+  EXPECT_LT(drawn + skipped, 3 * 45) << "idle frames come at most 30 a second: " << run.err;
 }
 
 TEST_F(WindowBuild, UnderXvfbAClickOnPlayLoadsTheLevelAndAClickFindsAnObject) {
