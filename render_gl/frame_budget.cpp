@@ -34,7 +34,8 @@ void FrameBudget::Record(double frameMs, double seconds) {
   float next = scale_;
   if (average > s_.budgetMs) next = static_cast<float>(scale_ * std::sqrt(target / average));
   else if (average < s_.budgetMs * kRoomy) next = scale_ + 0.05f;  // slowly back up when there is room
-  scale_ = std::clamp(next, s_.minScale, s_.maxScale);
+  // In steps of 5 %: the scene's picture is made again only when the scale moves a step.
+  scale_ = std::clamp(std::round(next * 20.0f) / 20.0f, s_.minScale, s_.maxScale);
 }
 
 bool FrameBudget::TakeDropToLow() {

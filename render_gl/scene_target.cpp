@@ -73,8 +73,9 @@ GLuint SceneTarget::Resolve() {
 
 void SceneTarget::BlitTo(GLuint framebuffer, int width, int height) {
   const bool sameSize = width == width_ && height == height_;
-  // Samples resolve only onto a picture of the same size: scale from the resolved one.
-  if (samples_ > 0 && !sameSize) {
+  // Samples resolve only onto a picture of the same size (and, on GLES, of
+  // the same format, which the window's may not be): go through the resolved one.
+  if (samples_ > 0 && (!sameSize || !epoxy_is_desktop_gl())) {
     Resolve();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_);
   } else {
