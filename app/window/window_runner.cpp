@@ -100,11 +100,13 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
       const std::optional<double> fixed = window.capture.wanted() ? std::optional<double>(game.dt) : window.fixedDt;
       renderer->SetQuality(game.quality == "low" ? gl::Quality::Low : gl::Quality::High);
       // A frame that would show the same picture is not drawn: an idle
-      // screen costs next to nothing.
-      renderer->SetSkipUnchanged(true);
+      // screen costs next to nothing. A run at a fixed frame time (a replay,
+      // pictures) draws every frame, as the headless game does.
+      renderer->SetSkipUnchanged(!fixed);
       // Frames that run long shrink the 3D scene's resolution (and, on auto,
-      // drop to low quality); pictures taken at a fixed time keep it whole.
-      const bool adapt = !window.capture.wanted();
+      // drop to low quality). A run at a fixed frame time (pictures, a given
+      // --dt) is to look the same on every machine: it keeps it whole.
+      const bool adapt = !fixed;
       gl::FrameBudget budget;
       CaptureSchedule schedule(window.capture);
       using Clock = std::chrono::steady_clock;
