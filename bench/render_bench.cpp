@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-enum Look { kReference, kHigh, kLow, kLowScaled };
+enum Look { kReference, kHigh, kLow, kLowScaled, kHighFiltered };
 
 void BM_DrawFirstLevel(benchmark::State& state) {
   const bool batching = state.range(0) != 0;
@@ -57,7 +57,8 @@ void BM_DrawFirstLevel(benchmark::State& state) {
   for (int i = 0; i < 600; ++i) engine.Step(kFrame);  // past the intro: the camera at rest
   renderer->SetBatching(batching);
   renderer->SetReferenceLook(look == kReference);
-  renderer->SetQuality(look == kHigh ? gl::Quality::High : gl::Quality::Low);
+  renderer->SetQuality(look == kHigh || look == kHighFiltered ? gl::Quality::High : gl::Quality::Low);
+  renderer->SetMultisampling(look != kHighFiltered);
   renderer->SetResolutionScale(look == kLowScaled ? 0.7f : 1.0f);
   renderer->Render();
   renderer->Finish();
@@ -82,7 +83,8 @@ void BM_DrawFirstLevel(benchmark::State& state) {
   state.counters["draw_calls"] = renderer->stats().drawCalls;
   state.counters["objects"] = renderer->stats().objects;
   state.counters["ui_elements"] = renderer->stats().uiElements;
-  static constexpr const char* kLooks[] = {"reference (old look)", "high", "low", "low, scene at 70 %"};
+  static constexpr const char* kLooks[] = {"reference (old look)", "high", "low", "low, scene at 70 %",
+                                           "high, edge filter instead of multisampling"};
   state.SetLabel(std::string(kLooks[look]) + (batching ? ", grouped" : ", one draw per object"));
 }
 BENCHMARK(BM_DrawFirstLevel)
@@ -90,6 +92,7 @@ BENCHMARK(BM_DrawFirstLevel)
     ->Args({1, kHigh})
     ->Args({1, kLow})
     ->Args({1, kLowScaled})
+    ->Args({1, kHighFiltered})
     ->Args({0, kReference})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
