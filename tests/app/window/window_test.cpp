@@ -139,6 +139,8 @@ bool ExpectedAfterIntro(int w, int h, Expected& e) {
   spine_test::Shipped s(spine_test::Shipped::Prefs{});  // a first-time player: the tutorial points at one object
   knk_test::Offscreen screen(s.engine.engine(), w, h);
   if (!screen.ready()) return false;
+  // As the session plays it: low quality, hard edges that match pixel for pixel.
+  screen.renderer().SetQuality(gl::Quality::Low);
   auto& controls = *engine::Camera::main()->gameObject().GetComponent<game::CameraMotionControls>();
   for (int i = 0; i < 900 && (!controls.canControl || controls.preLevelStart); ++i) s.engine.Step();
   s.engine.StepSeconds(0.5f);
