@@ -47,6 +47,9 @@ struct HeadlessOptions {
   // silent. The "disk" driver writes to kDiskAudioFile in the data folder
   // unless SDL_DISKAUDIOFILE names another file.
   std::string audioDriver;
+  // Drawing quality: "high" or "low" as asked; "auto" is high, and in the
+  // window drops to low on its own when frames run long for a few seconds.
+  std::string quality = "auto";
   FrameHooks* hooks = nullptr;  // not owned
 };
 

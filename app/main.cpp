@@ -66,6 +66,12 @@ int main(int argc, char** argv) {
   cli.add_flag("--editor", options.editor, "Behave as inside the development editor");
   cli.add_option("--platform", platform, "Running platform: Android, IPhonePlayer, LinuxPlayer...");
   cli.add_option("--script", script, "Input script (JSON) to replay");
+  cli.add_option("--quality", options.quality,
+                 "Drawing quality: high (shadows, multisampling), low (neither), auto (high, dropping to low in the "
+                 "window when frames run long)")
+      ->check(CLI::IsMember({"auto", "high", "low"}));
+  bool frameReport = false;
+  cli.add_flag("--frame-report", frameReport, "In the window: report frame rate and times on standard error at the end");
   std::string windowSize, screenshot, framesDir;
   app::CaptureOptions capture;
   cli.add_option("--window", windowSize, "Window size, WxH (default 540x960)");
@@ -186,6 +192,7 @@ int main(int argc, char** argv) {
 
   app::WindowOptions window;
   window.capture = capture;
+  window.frameReport = frameReport;
   if (cli.count("--dt")) window.fixedDt = options.dt;
   if (!windowSize.empty() && !ParseScreen(windowSize, window.width, window.height)) {
     std::fprintf(stderr, "knickknack: --window: \"%s\" is not WIDTHxHEIGHT\n", windowSize.c_str());

@@ -5,13 +5,22 @@
 namespace gl {
 namespace {
 
+const char* const kColorFunctions = R"(
+// Colours as pictures store them (sRGB) to linear light and back, with a
+// gamma of 2: within a few levels of the exact curve, at the price of a
+// multiply and a square root, which a software renderer can afford per pixel.
+vec3 ToLinear(vec3 c) { return c * c; }
+vec3 ToSrgb(vec3 c) { return sqrt(clamp(c, 0.0, 1.0)); }
+)";
+
 std::string Header(bool fragment) {
   if (epoxy_is_desktop_gl()) return "#version 330 core\n";
-  return fragment ? "#version 300 es\nprecision mediump float;\n" : "#version 300 es\n";
+  // Shadow lookups need full precision; every GLES 3.0 device has it.
+  return fragment ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n" : "#version 300 es\n";
 }
 
-GLuint Compile(GLenum kind, const char* body, std::string& error) {
-  std::string source = Header(kind == GL_FRAGMENT_SHADER) + body;
+GLuint Compile(GLenum kind, const char* body, const std::string& defines, std::string& error) {
+  std::string source = Header(kind == GL_FRAGMENT_SHADER) + defines + kColorFunctions + body;
   const char* text = source.c_str();
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &text, nullptr);
@@ -36,10 +45,11 @@ Program::~Program() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool Program::Build(const char* vertexBody, const char* fragmentBody, std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, error);
+bool Program::Build(const char* vertexBody, const char* fragmentBody, std::string& error,
+                    const std::string& defines) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, defines, error);
   if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, defines, error);
   if (!fs) {
     glDeleteShader(vs);
     return false;
@@ -71,10 +81,25 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform int uLit;
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;  // world to the shadow map's texture space and depth
+uniform float uShadowNormalOffset;
+out vec3 vShadow;
+#endif
+#ifndef PIXEL_POINTS
+// Point lights per vertex: on the game's small props nobody sees the difference.
+uniform int uPointCount;
+uniform vec4 uPointPosition[4];  // xyz, range
+uniform vec3 uPointColor[4];
+out vec3 vPointLight;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vAlbedo;  // the colour as linear light
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -85,6 +110,28 @@ void main() {
   vNormal = m * (aNormal / max(s, vec3(1e-8)));
   vUv = aUv;
   vColor = iColor;
+#ifdef REFERENCE
+  vAlbedo = iColor.rgb;
+#else
+  vAlbedo = uLit == 1 ? ToLinear(iColor.rgb) : iColor.rgb;
+#endif
+  vec3 n = normalize(vNormal);
+  if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
+#ifdef SHADOWS
+  vShadow = (uShadowMatrix * vec4(vWorld + n * uShadowNormalOffset, 1.0)).xyz;
+#endif
+#ifndef PIXEL_POINTS
+  vPointLight = vec3(0.0);
+  if (uLit == 1) {
+    for (int i = 0; i < 4; ++i) {
+      if (i >= uPointCount) break;
+      vec3 d = uPointPosition[i].xyz - vWorld;
+      float dist = length(d);
+      float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
+      vPointLight += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 1e-4)), 0.0);
+    }
+  }
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -94,40 +141,139 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vAlbedo;
 uniform int uLit;
 uniform int uTextured;
 uniform int uDisc;
 uniform sampler2D uTexture;
 uniform vec3 uCameraPosition;
-uniform vec3 uAmbient;
+uniform vec3 uSky;             // ambient from above, linear
+uniform vec3 uGround;          // ambient from below (bounce), linear
 uniform vec3 uLightDirection;  // where the light shines to
-uniform vec3 uLightColor;      // colour times intensity
+uniform vec3 uLightColor;      // colour times intensity, linear
+uniform float uExposure;
+#ifdef SHADOWS
+uniform highp sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+in vec3 vShadow;
+#endif
+#ifdef PIXEL_POINTS
 uniform int uPointCount;
 uniform vec4 uPointPosition[4];  // xyz, range
 uniform vec3 uPointColor[4];
+#else
+in vec3 vPointLight;
+#endif
 out vec4 fragColor;
+
+// The tone curve: straight through the darks and mids, so colours stay
+// true, with a shoulder that rolls bright light off toward white instead of
+// clipping it flat.
+vec3 Tone(vec3 x) {
+  x *= uExposure;
+  const float knee = 0.6;
+  vec3 over = max(x - knee, 0.0);
+  return min(x, knee) + over / (1.0 + over / (1.0 - knee));
+}
+
+#ifdef SHADOWS
+// Two filtered looks across the point (each a 2 x 2 comparison): a soft
+// edge about three texels wide, for half the price of four.
+float Sunlit() {
+  if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+  vec2 o = uShadowTexel * vec2(0.8, -0.6);
+  float sum = texture(uShadowMap, vec3(vShadow.xy + o, vShadow.z));
+  sum += texture(uShadowMap, vec3(vShadow.xy - o, vShadow.z));
+  return sum * 0.5;
+}
+#endif
+
 void main() {
-  vec4 base = vColor;
-  if (uTextured == 1) base *= texture(uTexture, vUv);
+  vec4 tex = uTextured == 1 ? texture(uTexture, vUv) : vec4(1.0);
+  float alpha = vColor.a * tex.a;
   if (uDisc == 1) {
     float r = length(vUv - vec2(0.5)) * 2.0;
-    base.a *= clamp((1.0 - r) * 3.0, 0.0, 1.0);
+    alpha *= clamp((1.0 - r) * 3.0, 0.0, 1.0);
   }
-  vec3 rgb = base.rgb;
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
-    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
-    for (int i = 0; i < 4; ++i) {
-      if (i >= uPointCount) break;
-      vec3 d = uPointPosition[i].xyz - vWorld;
-      float dist = length(d);
-      float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
-      light += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 1e-4)), 0.0);
-    }
-    rgb *= light;
+  if (uLit == 0) {
+    // Drawn flat: the colour exactly as given.
+    fragColor = vec4(vColor.rgb * tex.rgb, alpha);
+    return;
   }
-  fragColor = vec4(rgb, base.a);
+  vec3 n = normalize(vNormal);
+  if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
+#ifdef REFERENCE
+  vec3 light = uSky;  // the old look: flat ambient, colours lit as stored
+#else
+  // Sky from above, bounce from the ground below: nothing goes black.
+  vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
+#endif
+  float sun = max(dot(n, -uLightDirection), 0.0);
+#ifdef SHADOWS
+  if (sun > 0.0) sun *= Sunlit();
+#endif
+  light += uLightColor * sun;
+#ifdef PIXEL_POINTS
+  for (int i = 0; i < 4; ++i) {
+    if (i >= uPointCount) break;
+    vec3 d = uPointPosition[i].xyz - vWorld;
+    float dist = length(d);
+    float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
+    light += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 1e-4)), 0.0);
+  }
+#else
+  light += vPointLight;
+#endif
+#ifdef REFERENCE
+  fragColor = vec4(vAlbedo * tex.rgb * light, alpha);
+#else
+  fragColor = vec4(ToSrgb(Tone(vAlbedo * ToLinear(tex.rgb) * light)), alpha);
+#endif
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0)); }
+)";
+
+const char* const kShadowFragment = R"(
+void main() {}
+)";
+
+const char* const kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+  // One triangle over the whole screen.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// A cheap edge filter where there is no multisampling: across a sharp step
+// in brightness the pixel takes in its neighbours; flat areas stay as they are.
+void main() {
+  vec3 c = texture(uScene, vUv).rgb;
+  vec3 a = texture(uScene, vUv + vec2(-uTexel.x, -uTexel.y)).rgb;
+  vec3 b = texture(uScene, vUv + vec2(uTexel.x, -uTexel.y)).rgb;
+  vec3 d = texture(uScene, vUv + vec2(-uTexel.x, uTexel.y)).rgb;
+  vec3 e = texture(uScene, vUv + vec2(uTexel.x, uTexel.y)).rgb;
+  float lc = Luma(c), la = Luma(a), lb = Luma(b), ld = Luma(d), le = Luma(e);
+  float lo = min(lc, min(min(la, lb), min(ld, le))), hi = max(lc, max(max(la, lb), max(ld, le)));
+  float edge = clamp((hi - lo - 0.06) * 4.0, 0.0, 0.6);
+  fragColor = vec4(mix(c, (a + b + d + e) * 0.25, edge), 1.0);
 }
 )";
 

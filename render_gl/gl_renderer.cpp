@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -59,6 +61,8 @@ Renderer::Impl::Impl(engine::Engine& e) : engine(e), textures(ResourceFolders(e)
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(16));
   glBindVertexArray(0);
+  glGenVertexArrays(1, &presentVao);  // the post filter's triangle has no attributes
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
 }
 
 Renderer::Impl::~Impl() {
@@ -68,6 +72,12 @@ Renderer::Impl::~Impl() {
   glDeleteBuffers(1, &stripBuffer);
   glDeleteVertexArrays(1, &uiVao);
   glDeleteBuffers(1, &uiBuffer);
+  glDeleteVertexArrays(1, &presentVao);
+}
+
+const Program& Renderer::Impl::SceneProgram() const {
+  if (look.reference) return sceneReference;
+  return look.shadows ? sceneHigh : sceneLow;
 }
 
 GpuMesh& Renderer::Impl::Upload(const engine::Mesh& mesh) {
@@ -149,8 +159,11 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, std::string& 
   std::unique_ptr<Renderer> r(new Renderer(engine));
   r->impl_ = std::make_unique<Impl>(engine);
   Impl& impl = *r->impl_;
-  if (!impl.scene.Build(kSceneVertex, kSceneFragment, error) ||
-      !impl.outline.Build(kOutlineVertex, kOutlineFragment, error) || !impl.ui.Build(kUiVertex, kUiFragment, error))
+  if (!impl.sceneHigh.Build(kSceneVertex, kSceneFragment, error, "#define SHADOWS\n") ||
+      !impl.sceneLow.Build(kSceneVertex, kSceneFragment, error) ||
+      !impl.sceneReference.Build(kSceneVertex, kSceneFragment, error, "#define REFERENCE\n#define PIXEL_POINTS\n") ||
+      !impl.shadowDepth.Build(kShadowVertex, kShadowFragment, error) ||
+      !impl.present.Build(kPresentVertex, kPresentFragment, error) || !impl.outline.Build(kOutlineVertex, kOutlineFragment, error) || !impl.ui.Build(kUiVertex, kUiFragment, error))
     return nullptr;
   if (auto mesh = engine::Meshes::Primitive("Quad")) {
     impl.Upload(*mesh);
@@ -162,19 +175,55 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, std::string& 
 Renderer::~Renderer() { engine_.RemoveSystem(this); }
 
 void Renderer::Draw() {
-  drew_ = drawing_;
   if (drawing_) Render();
+  drew_ = drawing_ && !unchanged_;
 }
 
 void Renderer::EndFrame() {
   if (drew_) impl_->texts.EndFrame();
 }
 
+void Renderer::SetResolutionScale(float scale) { resolutionScale_ = std::clamp(scale, 0.25f, 1.0f); }
+
+bool Renderer::multisamplingAvailable() const { return impl_->maxSamples >= 2; }
+
 void Renderer::Render() {
   stats_ = {};
   impl_->stats = &stats_;
   impl_->batching = batching_;
-  impl_->RenderScene();
+  unchanged_ = false;
+  if (skipUnchanged_) {
+    const uint64_t settings = static_cast<uint64_t>(quality_) * 31 + static_cast<uint64_t>(resolutionScale_ * 4096) +
+                              (overlay_ ? 1u << 20 : 0) + (reference_ ? 1u << 21 : 0);
+    const uint64_t digest = (impl_->PrepareScene() * 1099511628211ull ^ impl_->PrepareUi()) * 1099511628211ull ^ settings;
+    if (!invalid_ && digest == lastDigest_ && !overlay_) {
+      unchanged_ = true;
+      impl_->prepared.reset();
+      impl_->uiPrepared = false;
+      return;
+    }
+    lastDigest_ = digest;
+  }
+  invalid_ = false;
+  SceneLook look;
+  look.reference = reference_;
+  if (!reference_) {
+    const bool high = quality_ == Quality::High;
+    look.shadows = high;
+    look.samples = high && multisampling_ && multisamplingAvailable() ? std::min(4, impl_->maxSamples) : 0;
+    look.postFilter = high && look.samples == 0;
+    look.scale = resolutionScale_;
+  }
+  if (look.shadows) {
+    if (timeShadows_) glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    impl_->RenderShadowMap(timeShadows_);
+    if (timeShadows_) {
+      glFinish();
+      stats_.shadowMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  impl_->RenderScene(look);
   impl_->RenderUi();
   if (overlay_) impl_->RenderOverlay(frameMs_);
 }

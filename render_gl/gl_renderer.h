@@ -19,8 +19,17 @@
 
 namespace gl {
 
+// High: shadows from the directional light and multisampling (or the edge
+// filter where the context has none). Low, for weak phones: neither. Point
+// lights are lit per vertex in both: their soft glow looks the same.
+enum class Quality { Low, High };
+
 struct FrameStats {
   int drawCalls = 0;
+  int shadowDrawCalls = 0;  // of drawCalls: the shadow map's (0 on frames that reuse it)
+  double shadowMs = 0;      // the shadow pass's time, when timed (SetTimingShadowPass)
+  int sceneWidth = 0, sceneHeight = 0;  // the resolution the 3D scene was drawn at
+  int samples = 0;          // multisampling of the 3D scene (0: one sample)
   int objects = 0;  // renderers and particle effects drawn
   int uiElements = 0;
   int triangles = 0;
@@ -44,11 +53,40 @@ class Renderer : public engine::FrameSystem {
   void SetDrawing(bool on) { drawing_ = on; }
   // Whether the last frame was drawn.
   bool drewLastFrame() const { return drew_; }
+  // On: a frame that would draw exactly the picture already shown is not
+  // drawn at all (the window then keeps showing the last one). Off by default.
+  void SetSkipUnchanged(bool on) { skipUnchanged_ = on; }
+  // Whether the last Render was skipped as unchanged.
+  bool lastFrameUnchanged() const { return unchanged_; }
+  // The next frame is drawn whatever it shows (the window was exposed, a
+  // picture is to be read back).
+  void Invalidate() { invalid_ = true; }
   // Draws the world as it is now.
   void Render();
 
   // Grouping on (the default) or one draw call per object (for comparison).
   void SetBatching(bool on) { batching_ = on; }
+
+  // High by default.
+  void SetQuality(Quality quality) { quality_ = quality; }
+  Quality quality() const { return quality_; }
+  // The 3D scene's share of the screen's resolution on each axis (0.25 to 1;
+  // 1 by default); the UI is always drawn at the screen's own.
+  void SetResolutionScale(float scale);
+  float resolutionScale() const { return resolutionScale_; }
+  // Off: no multisampling even where the context has it, so high quality
+  // smooths edges with the post filter instead (as on contexts without).
+  void SetMultisampling(bool allowed) { multisampling_ = allowed; }
+  // Whether the context can multisample the scene at all.
+  bool multisamplingAvailable() const;
+  // For benchmarks: the frame drawn the way the game drew it before shadows,
+  // hemisphere light and colour correction (flat ambient, four point lights
+  // per pixel, straight onto the screen), to measure against.
+  void SetReferenceLook(bool on) { reference_ = on; }
+  // For benchmarks: waits for the GPU around the shadow pass to time it
+  // (FrameStats::shadowMs); and draws the shadow map every frame, not only
+  // when what casts shadows has moved.
+  void SetTimingShadowPass(bool on) { timeShadows_ = on; }
   const FrameStats& stats() const { return stats_; }
 
   // The debug overlay: frame time, draw calls, objects, memory.
@@ -72,6 +110,13 @@ class Renderer : public engine::FrameSystem {
   bool drawing_ = true;
   bool drew_ = false;
   bool batching_ = true;
+  Quality quality_ = Quality::High;
+  float resolutionScale_ = 1;
+  bool multisampling_ = true;
+  bool reference_ = false;
+  bool timeShadows_ = false;
+  bool skipUnchanged_ = false, unchanged_ = false, invalid_ = true;
+  uint64_t lastDigest_ = 0;
   bool overlay_ = false;
   double frameMs_ = 0;
 };

@@ -1,6 +1,7 @@
 // The 3D part of a frame: for each camera, opaque surfaces grouped and drawn
 // instanced, then transparent ones back to front, then outlines.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -23,8 +24,69 @@ using engine::Color;
 using engine::Mat4;
 using engine::Vec3;
 
-// Light the scene has besides its lights: the sky's share.
-constexpr float kAmbient[3] = {0.42f, 0.42f, 0.46f};
+// Light the scene has besides its lights, as linear light: the sky's from
+// above, the bounce off the ground from below.
+constexpr float kSky[3] = {0.36f, 0.38f, 0.42f};
+constexpr float kGround[3] = {0.30f, 0.26f, 0.21f};
+// The old look's flat ambient, as stored colours.
+constexpr float kFlatAmbient[3] = {0.42f, 0.42f, 0.46f};
+// Scales the light before the tone curve.
+constexpr float kExposure = 0.9f;
+// The shadow map's side in texels, and how far around the level it reaches.
+constexpr int kShadowMapSize = 1024;
+constexpr float kShadowMargin = 0.25f;
+
+float ToLinear(float c) {
+  c = std::clamp(c, 0.0f, 1.0f);
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+// The lights of a frame, as the scene shader takes them.
+struct Lights {
+  Vec3 direction{0, -1, 0};
+  float sun[3] = {0, 0, 0};
+  bool haveSun = false;
+  int pointCount = 0;
+  float points[4][4] = {};  // xyz, range
+  float pointColors[4][3] = {};
+};
+
+// The first enabled directional light and up to four point or spot lights;
+// colours as linear light unless `stored` (the old look).
+Lights GatherLights(engine::World& world, bool stored) {
+  Lights l;
+  auto channel = [stored](float c) { return stored ? c : ToLinear(c); };
+  for (engine::Light* light : world.FindObjectsOfType<engine::Light>()) {
+    if (!light->isActiveAndEnabled()) continue;
+    const Color c = light->color;
+    const float k = std::max(light->intensity, 0.0f);
+    if (light->type == engine::LightType::Directional && !l.haveSun) {
+      l.haveSun = true;
+      l.direction = light->direction();
+      l.sun[0] = channel(c.r) * k;
+      l.sun[1] = channel(c.g) * k;
+      l.sun[2] = channel(c.b) * k;
+    } else if (light->type != engine::LightType::Directional && l.pointCount < 4) {
+      const Vec3 at = light->position();
+      const int i = l.pointCount++;
+      l.points[i][0] = at.x;
+      l.points[i][1] = at.y;
+      l.points[i][2] = at.z;
+      l.points[i][3] = std::max(light->range, 1e-3f);
+      l.pointColors[i][0] = channel(c.r) * k;
+      l.pointColors[i][1] = channel(c.g) * k;
+      l.pointColors[i][2] = channel(c.b) * k;
+    }
+  }
+  return l;
+}
+
+// FNV-1a over bytes: tells whether what casts shadows has changed.
+uint64_t Mix(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
 
 Instance MakeInstance(const Mat4& model, Color color) {
   Instance i;
@@ -49,6 +111,14 @@ struct DrawKey {
   bool operator<(const DrawKey& o) const { return tie() < o.tie(); }
   bool operator==(const DrawKey& o) const { return tie() == o.tie(); }
 };
+
+uint64_t MixKey(uint64_t h, const DrawKey& key) {
+  h = Mix(h, &key.mesh, sizeof key.mesh);
+  h = Mix(h, &key.subMesh, sizeof key.subMesh);
+  const uint8_t flags = static_cast<uint8_t>((key.lit ? 1 : 0) | (key.disc ? 2 : 0));
+  h = Mix(h, &flags, 1);
+  return Mix(h, &key.texture, sizeof key.texture);
+}
 
 struct Transparent {
   int order = 0;      // sorting order: higher later
@@ -80,8 +150,46 @@ class ScenePass {
  public:
   ScenePass(Renderer::Impl& r, engine::Camera& camera) : r_(r), camera_(camera) {}
 
-  void Run() {
+  // What the camera shows, gathered before anything is drawn; returns a
+  // digest of it, so a frame that would draw the same picture can be skipped.
+  uint64_t Prepare() {
+    viewProjection_ = camera_.viewProjectionMatrix();
+    view_ = camera_.worldToCameraMatrix();
+    Collect();
+    uint64_t h = 1469598103934665603ull;
     const engine::PixelRect px = camera_.pixelRect();
+    h = Mix(h, &px, sizeof px);
+    h = Mix(h, &camera_.backgroundColor, sizeof camera_.backgroundColor);
+    h = Mix(h, &camera_.clearFlags, sizeof camera_.clearFlags);
+    h = Mix(h, viewProjection_.m, sizeof viewProjection_.m);
+    const Vec3 eye = camera_.transform().position();
+    h = Mix(h, &eye, sizeof eye);
+    for (const auto& [key, instances] : opaque_) {
+      h = MixKey(h, key);
+      h = Mix(h, instances.data(), instances.size() * sizeof(Instance));
+    }
+    for (const Transparent& t : transparent_) {
+      h = MixKey(h, t.key);
+      h = Mix(h, t.instances.data(), t.instances.size() * sizeof(Instance));
+      h = Mix(h, t.strip.data(), t.strip.size() * sizeof(float));
+      h = Mix(h, &t.stripColor, sizeof t.stripColor);
+      h = Mix(h, &t.order, sizeof t.order);
+    }
+    for (engine::Outline* o : r_.engine.world().FindObjectsOfType<engine::Outline>()) {
+      if (!Visible(*o)) continue;
+      h = Mix(h, &o, sizeof o);
+      h = Mix(h, &o->color, sizeof o->color);
+      h = Mix(h, &o->width, sizeof o->width);
+      h = Mix(h, &o->mode, sizeof o->mode);
+    }
+    return h;
+  }
+
+  void Run() {
+    engine::PixelRect px = camera_.pixelRect();
+    // The scene may be drawn smaller than the screen: the camera's rect shrinks with it.
+    const float k = r_.look.scale;
+    px = {std::floor(px.x * k), std::floor(px.y * k), std::ceil(px.width * k), std::ceil(px.height * k)};
     viewW_ = std::max(px.width, 1.0f);
     viewH_ = std::max(px.height, 1.0f);
     glViewport(static_cast<GLint>(px.x), static_cast<GLint>(px.y), static_cast<GLsizei>(px.width),
@@ -102,12 +210,9 @@ class ScenePass {
       case engine::CameraClearFlags::Nothing: break;
     }
 
-    viewProjection_ = camera_.viewProjectionMatrix();
-    view_ = camera_.worldToCameraMatrix();
-    Collect();
-
-    r_.scene.Use();
-    SetSceneUniforms();
+    const Program& program = r_.SceneProgram();
+    program.Use();
+    SetSceneUniforms(program);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // the game's meshes are seen from both sides (open props, quads)
@@ -245,48 +350,35 @@ class ScenePass {
     ++r_.stats->objects;
   }
 
-  void SetSceneUniforms() {
-    const Program& p = r_.scene;
+  void SetSceneUniforms(const Program& p) {
     glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection_.m[0][0]);
     const Vec3 eye = camera_.transform().position();
     glUniform3f(p.Uniform("uCameraPosition"), eye.x, eye.y, eye.z);
-    glUniform3fv(p.Uniform("uAmbient"), 1, kAmbient);
-    Vec3 direction{0, -1, 0};
-    Color sun{0, 0, 0, 1};
-    float points[4][4] = {}, pointColors[4][3] = {};
-    int pointCount = 0;
-    bool haveSun = false;
-    for (engine::Light* light : r_.engine.world().FindObjectsOfType<engine::Light>()) {
-      if (!light->isActiveAndEnabled()) continue;
-      const Color c = light->color;
-      const float k = std::max(light->intensity, 0.0f);
-      if (light->type == engine::LightType::Directional && !haveSun) {
-        haveSun = true;
-        direction = light->direction();
-        sun = {c.r * k, c.g * k, c.b * k, 1};
-      } else if (light->type != engine::LightType::Directional && pointCount < 4) {
-        const Vec3 at = light->position();
-        points[pointCount][0] = at.x;
-        points[pointCount][1] = at.y;
-        points[pointCount][2] = at.z;
-        points[pointCount][3] = std::max(light->range, 1e-3f);
-        pointColors[pointCount][0] = c.r * k;
-        pointColors[pointCount][1] = c.g * k;
-        pointColors[pointCount][2] = c.b * k;
-        ++pointCount;
-      }
+    const bool reference = r_.look.reference;
+    glUniform3fv(p.Uniform("uSky"), 1, reference ? kFlatAmbient : kSky);
+    glUniform3fv(p.Uniform("uGround"), 1, kGround);
+    glUniform1f(p.Uniform("uExposure"), kExposure);
+    lights_ = GatherLights(r_.engine.world(), reference);
+    glUniform3f(p.Uniform("uLightDirection"), lights_.direction.x, lights_.direction.y, lights_.direction.z);
+    glUniform3fv(p.Uniform("uLightColor"), 1, lights_.sun);
+    glUniform1i(p.Uniform("uPointCount"), lights_.pointCount);
+    glUniform4fv(p.Uniform("uPointPosition"), 4, &lights_.points[0][0]);
+    glUniform3fv(p.Uniform("uPointColor"), 4, &lights_.pointColors[0][0]);
+    const ShadowInfo& shadow = r_.shadow;
+    if (r_.look.shadows) {
+      glUniformMatrix4fv(p.Uniform("uShadowMatrix"), 1, GL_FALSE, shadow.matrix);
+      glUniform1f(p.Uniform("uShadowNormalOffset"), shadow.on ? shadow.normalOffset : 0.0f);
+      glUniform2f(p.Uniform("uShadowTexel"), shadow.texel, shadow.texel);
+      glUniform1i(p.Uniform("uShadowMap"), 1);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, shadow.on ? r_.shadowMap.texture() : 0);
     }
-    glUniform3f(p.Uniform("uLightDirection"), direction.x, direction.y, direction.z);
-    glUniform3f(p.Uniform("uLightColor"), sun.r, sun.g, sun.b);
-    glUniform1i(p.Uniform("uPointCount"), pointCount);
-    glUniform4fv(p.Uniform("uPointPosition"), 4, &points[0][0]);
-    glUniform3fv(p.Uniform("uPointColor"), 4, &pointColors[0][0]);
     glUniform1i(p.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
   }
 
   void Bind(const DrawKey& key) {
-    const Program& p = r_.scene;
+    const Program& p = r_.SceneProgram();
     glUniform1i(p.Uniform("uLit"), key.lit ? 1 : 0);
     glUniform1i(p.Uniform("uDisc"), key.disc ? 1 : 0);
     glUniform1i(p.Uniform("uTextured"), key.texture ? 1 : 0);
@@ -370,7 +462,7 @@ class ScenePass {
   // 1080-pixel-wide phone screen, times 4 (the designers' 0.7 is a thin
   // but clear line), and never under a pixel and a half.
   float OutlinePixels(float width) const {
-    return std::max(1.5f, width * 4.0f * static_cast<float>(engine::Camera::screenWidth()) / 1080.0f);
+    return std::max(1.5f, width * 4.0f * static_cast<float>(engine::Camera::screenWidth()) / 1080.0f) * r_.look.scale;
   }
 
   void DrawAllSubMeshes(GpuMesh& mesh, const Instance& instance) {
@@ -382,18 +474,163 @@ class ScenePass {
   Mat4 viewProjection_, view_;
   float viewW_ = 1, viewH_ = 1;
   std::map<DrawKey, std::vector<Instance>> opaque_;
+  Lights lights_;
   std::vector<Transparent> transparent_;
 };
 
 }  // namespace
 
-void Renderer::Impl::RenderScene() {
+void Renderer::Impl::RenderShadowMap(bool always) {
+  engine::World& world = engine.world();
+  const Lights lights = GatherLights(world, false);
+  shadow.on = false;
+  if (!lights.haveSun) return;
+  // What casts shadows: every opaque mesh that is drawn, grouped as the scene draws them.
+  std::map<std::pair<GpuMesh*, int>, std::vector<Instance>> casters;
+  engine::Bounds level;
+  bool any = false;
+  uint64_t signature = Mix(1469598103934665603ull, &lights.direction, sizeof lights.direction);
+  for (engine::MeshRenderer* mr : world.FindObjectsOfType<engine::MeshRenderer>()) {
+    if (!mr->isActiveAndEnabled()) continue;
+    const engine::Mesh* mesh = mr->sharedMesh();
+    if (!mesh || mesh->subMeshes.empty()) continue;
+    const Mat4 model = mr->transform().localToWorldMatrix();
+    bool casts = false;
+    for (int s = 0; s < mesh->subMeshCount(); ++s) {
+      const engine::Material& material = mr->MaterialForDraw(s);
+      if (material.blend == engine::BlendMode::Transparent || !IsLit(material)) continue;
+      casters[{&Upload(*mesh), s}].push_back(MakeInstance(model, Color::white()));
+      signature = Mix(signature, &mesh, sizeof mesh);
+      signature = Mix(signature, &s, sizeof s);
+      signature = Mix(signature, model.m, sizeof model.m);
+      casts = true;
+    }
+    if (!casts) continue;
+    if (any) level.Encapsulate(mr->bounds());
+    else level = mr->bounds();
+    any = true;
+  }
+  if (!any) return;
+  shadow.on = true;
+  if (!always && signature == shadowSignature) return;  // nothing moved: the map stands
+  shadowSignature = signature;
+
+  // The light's frame: looking along its direction, fitted around the level's box.
+  const Vec3 f = lights.direction.normalized();
+  const Vec3 up = std::abs(f.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+  const Vec3 r = Vec3::Cross(up, f).normalized();
+  const Vec3 u = Vec3::Cross(f, r);
+  float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+  const Vec3 bmin = level.min(), bmax = level.max();
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec3 p{corner & 1 ? bmax.x : bmin.x, corner & 2 ? bmax.y : bmin.y, corner & 4 ? bmax.z : bmin.z};
+    const float c[3] = {Vec3::Dot(p, r), Vec3::Dot(p, u), Vec3::Dot(p, f)};
+    for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], c[i]), hi[i] = std::max(hi[i], c[i]);
+  }
+  for (int i = 0; i < 3; ++i) lo[i] -= kShadowMargin, hi[i] += kShadowMargin;
+  // World to texture space (0..1 on each axis; depth 0 nearest the light), and to clip space for drawing.
+  const Vec3 axes[3] = {r, u, f};
+  Mat4 toTexture, toClip;
+  for (int row = 0; row < 3; ++row) {
+    const float span = std::max(hi[row] - lo[row], 1e-3f);
+    const float a[3] = {axes[row].x / span, axes[row].y / span, axes[row].z / span};
+    for (int col = 0; col < 3; ++col) {
+      toTexture.m[col][row] = a[col];
+      toClip.m[col][row] = 2 * a[col];
+    }
+    toTexture.m[3][row] = -lo[row] / span;
+    toClip.m[3][row] = -2 * lo[row] / span - 1;
+  }
+  std::memcpy(shadow.matrix, toTexture.m, sizeof shadow.matrix);
+  shadow.texel = 1.0f / kShadowMapSize;
+  shadow.normalOffset = 1.5f * std::max(hi[0] - lo[0], hi[1] - lo[1]) / kShadowMapSize;
+
+  shadowMap.BindForDrawing(kShadowMapSize);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  shadowDepth.Use();
+  glUniformMatrix4fv(shadowDepth.Uniform("uViewProjection"), 1, GL_FALSE, &toClip.m[0][0]);
+  const int before = stats->drawCalls;
+  for (auto& [key, instances] : casters) DrawInstances(*key.first, key.second, instances.data(), instances.size());
+  stats->shadowDrawCalls = stats->drawCalls - before;
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+struct Renderer::Impl::PreparedScene {
+  std::vector<std::unique_ptr<ScenePass>> passes;
+};
+
+uint64_t Renderer::Impl::PrepareScene() {
+  prepared.reset(new PreparedScene);
+  uint64_t h = Mix(1469598103934665603ull, nullptr, 0);
+  for (engine::Camera* camera : engine::Camera::allCameras()) {
+    prepared->passes.push_back(std::make_unique<ScenePass>(*this, *camera));
+    const uint64_t pass = prepared->passes.back()->Prepare();
+    h = Mix(h, &pass, sizeof pass);
+  }
+  const Lights l = GatherLights(engine.world(), false);
+  h = Mix(h, &l.direction, sizeof l.direction);
+  h = Mix(h, l.sun, sizeof l.sun);
+  h = Mix(h, &l.pointCount, sizeof l.pointCount);
+  h = Mix(h, l.points, sizeof l.points);
+  return Mix(h, l.pointColors, sizeof l.pointColors);
+}
+
+void Renderer::Impl::PreparedDelete::operator()(PreparedScene* p) const { delete p; }
+
+void Renderer::Impl::RenderScene(const SceneLook& frameLook) {
+  if (!prepared) PrepareScene();
+  look = frameLook;
   const int w = engine.platform().screenWidth, h = engine.platform().screenHeight;
-  glViewport(0, 0, w, h);
+  // Straight onto the screen when nothing asks for a picture of its own.
+  const bool offscreen = look.scale < 1 || look.samples > 0 || look.postFilter;
+  int sw = w, sh = h;
+  if (offscreen) {
+    sw = std::max(1, static_cast<int>(std::lround(w * look.scale)));
+    sh = std::max(1, static_cast<int>(std::lround(h * look.scale)));
+    look.scale = static_cast<float>(sw) / static_cast<float>(w);
+    target.Bind(sw, sh, look.samples);
+  } else {
+    look.scale = 1;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  stats->sceneWidth = sw;
+  stats->sceneHeight = sh;
+  stats->samples = look.samples;
+  glViewport(0, 0, sw, sh);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  for (engine::Camera* camera : engine::Camera::allCameras()) ScenePass(*this, *camera).Run();
+  for (auto& pass : prepared->passes) pass->Run();
+  prepared.reset();
+  if (!offscreen) return;
+  glDisable(GL_SCISSOR_TEST);
+  if (look.postFilter) {
+    const GLuint picture = target.Resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    present.Use();
+    glUniform1i(present.Uniform("uScene"), 0);
+    glUniform2f(present.Uniform("uTexel"), 1.0f / sw, 1.0f / sh);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glBindVertexArray(presentVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats->drawCalls;
+  } else {
+    target.BlitTo(0, w, h);
+  }
+  glViewport(0, 0, w, h);
 }
 
 }  // namespace gl

@@ -23,18 +23,18 @@ std::unique_ptr<Texture> UploadRgba(const void* pixels, int width, int height) {
   glGenTextures(1, &t->id);
   glBindTexture(GL_TEXTURE_2D, t->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels);
+  // Mipmaps: a picture seen small samples a level of about its own size, so
+  // it neither shimmers nor reads a whole big picture per pixel.
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return t;
 }
 
-namespace {
-
-// An SDL surface in RGBA byte order, uploaded bottom row first (GL's v = 0
-// is the bottom of the picture); null when it cannot be converted.
 std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
   if (!rgba) return nullptr;
@@ -48,6 +48,8 @@ std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface) {
   return t;
 }
 
+namespace {
+
 // Imported props' textures tile (their models' uvs run past 0 and 1);
 // every other picture is clamped at its edges.
 void RepeatIfTiled(const std::string& path, const Texture& t) {
@@ -57,7 +59,8 @@ void RepeatIfTiled(const std::string& path, const Texture& t) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
-size_t BytesOf(const Texture& t) { return static_cast<size_t>(t.width) * t.height * 4; }
+// With the mipmaps, a third more than the picture itself.
+size_t BytesOf(const Texture& t) { return static_cast<size_t>(t.width) * t.height * 4 * 4 / 3; }
 
 }  // namespace
 

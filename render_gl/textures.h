@@ -30,9 +30,16 @@ struct Texture {
   ~Texture();
 };
 
-// Uploads RGBA pixels as they are: the first row is sampled at v = 0 (the
-// bottom, for pictures and text, which are uploaded bottom row first).
+// The one way a picture reaches the GPU: RGBA pixels, 8 bits a channel, as
+// pictures store them (sRGB: the scene shader turns a lit surface's colours
+// into linear light and back), the first row sampled at v = 0 (the bottom,
+// for pictures and text, which are uploaded bottom row first), with a full
+// mipmap chain and trilinear filtering. Every texture of the game goes
+// through here: meshes' colour maps, sprites, UI pictures and text.
 std::unique_ptr<Texture> UploadRgba(const void* pixels, int width, int height);
+// The same from an SDL surface of any format, its top row first as SDL keeps
+// it (flipped on the way up); null when it cannot be converted.
+std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface);
 
 class TextureCache {
  public:

@@ -61,7 +61,13 @@ constexpr float kDisabledTint = 0.78f, kDisabledAlpha = 0.5f;
 
 class UiBuilder {
  public:
-  explicit UiBuilder(Renderer::Impl& r) : r_(r) { r_.uiVertices.clear(); }
+  enum Keep { kKeep };
+  explicit UiBuilder(Renderer::Impl& r) : r_(r), batches_(r.uiBatches) {
+    r_.uiVertices.clear();
+    batches_.clear();
+  }
+  // Over what was built already.
+  UiBuilder(Renderer::Impl& r, Keep) : r_(r), batches_(r.uiBatches) {}
 
   void Quad(Rect rect, Vec2 uv0, Vec2 uv1, Color c, const Texture* texture) {
     const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
@@ -117,7 +123,7 @@ class UiBuilder {
     glBindBuffer(GL_ARRAY_BUFFER, r_.uiBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r_.uiVertices.size() * sizeof(UiVertex)),
                  r_.uiVertices.data(), GL_STREAM_DRAW);
-    for (const Batch& b : batches_) {
+    for (const Renderer::Impl::UiBatch& b : batches_) {
       glBindTexture(GL_TEXTURE_2D, b.texture);
       glDrawArrays(GL_TRIANGLES, b.first, b.count);
       ++stats.drawCalls;
@@ -127,13 +133,8 @@ class UiBuilder {
   }
 
  private:
-  struct Batch {
-    GLuint texture;
-    GLint first;
-    GLsizei count;
-  };
   Renderer::Impl& r_;
-  std::vector<Batch> batches_;
+  std::vector<Renderer::Impl::UiBatch>& batches_;
 };
 
 void DrawImage(UiBuilder& ui, const engine::Image& image, Rect rect, Color c, const Texture* texture) {
@@ -207,7 +208,7 @@ size_t ResidentBytes() {
 
 }  // namespace
 
-void Renderer::Impl::RenderUi() {
+uint64_t Renderer::Impl::PrepareUi() {
   std::vector<Element> elements;
   int counter = 0;
   for (engine::GameObject* root : engine.world().roots())
@@ -224,12 +225,6 @@ void Renderer::Impl::RenderUi() {
   for (Vec2 p : held)
     if (engine::GameObject* b = engine::PressHandlerOf(engine.ui().Raycast(p))) pressed.push_back(b);
 
-  const int w = engine.platform().screenWidth, h = engine.platform().screenHeight;
-  glViewport(0, 0, w, h);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_STENCIL_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   UiBuilder ui(*this);
   const uint64_t rendersBefore = texts.renders();
   for (const Element& e : elements) {
@@ -253,8 +248,34 @@ void Renderer::Impl::RenderUi() {
       }
     }
   }
-  ui.Flush(w, h, *stats);
   stats->textsRendered = static_cast<int>(texts.renders() - rendersBefore);
+  uiPrepared = true;
+  const int w = engine.platform().screenWidth, h = engine.platform().screenHeight;
+  // Digest: the screen, every triangle and the texture it is drawn with (a
+  // changed text is a texture of its own: the one it replaces is still kept).
+  uint64_t digest = 1469598103934665603ull;
+  auto mix = [&digest](const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) digest = (digest ^ p[i]) * 1099511628211ull;
+  };
+  mix(&w, sizeof w);
+  mix(&h, sizeof h);
+  mix(uiVertices.data(), uiVertices.size() * sizeof(UiVertex));
+  for (const UiBatch& b : uiBatches) mix(&b, sizeof b);
+  return digest;
+}
+
+void Renderer::Impl::RenderUi() {
+  if (!uiPrepared) PrepareUi();
+  uiPrepared = false;
+  const int w = engine.platform().screenWidth, h = engine.platform().screenHeight;
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  UiBuilder ui(*this, UiBuilder::kKeep);
+  ui.Flush(w, h, *stats);
 }
 
 void Renderer::Impl::RenderOverlay(double frameMs) {

@@ -64,6 +64,7 @@ class CaptureHooks : public FrameHooks {
       return false;
     }
     renderer_->SetDrawing(false);
+    renderer_->SetQuality(game_.quality == "low" ? gl::Quality::Low : gl::Quality::High);
     return true;
   }
   void BeforeStep(engine::Engine&, double now) override { renderer_->SetDrawing(schedule_.Due(now, game_.dt)); }

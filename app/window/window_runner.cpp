@@ -17,6 +17,7 @@
 #include "engine/runtime/engine.h"
 #include "game/core/game_keys.h"
 #include "game/game_types.h"
+#include "render_gl/frame_budget.h"
 #include "render_gl/gl_renderer.h"
 #include "render_gl/gl_surface.h"
 
@@ -90,6 +91,16 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
       status = kExitCannotStart;
     } else {
       const std::optional<double> fixed = window.capture.wanted() ? std::optional<double>(game.dt) : window.fixedDt;
+      renderer->SetQuality(game.quality == "low" ? gl::Quality::Low : gl::Quality::High);
+      // A frame that would show the same picture is not drawn: an idle
+      // screen costs next to nothing. A run at a fixed frame time (a replay,
+      // pictures) draws every frame, as the headless game does.
+      renderer->SetSkipUnchanged(!fixed);
+      // Frames that run long shrink the 3D scene's resolution (and, on auto,
+      // drop to low quality). A run at a fixed frame time (pictures, a given
+      // --dt) is to look the same on every machine: it keeps it whole.
+      const bool adapt = !fixed;
+      gl::FrameBudget budget;
       CaptureSchedule schedule(window.capture);
       using Clock = std::chrono::steady_clock;
       // At most one frame per display refresh, even where the swap does not
@@ -97,7 +108,14 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
       SDL_DisplayMode mode{};
       const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
       const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refresh));
+      // While nothing changes on the screen the game steps 30 times a second
+      // (sound plays on in its own thread) and draws nothing.
+      const auto idlePeriod =
+          std::max(framePeriod, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 30)));
       Clock::time_point last = Clock::now();
+      const Clock::time_point began = last;
+      long drawnFrames = 0, skippedFrames = 0;
+      double drawnMs = 0;
       double now = 0;  // unscaled game time at the start of the frame
       bool running = true, visible = true, screenshot = false;
       while (running) {
@@ -106,6 +124,7 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
         // A hidden window waits for events instead of drawing.
         bool any = visible ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, 100) != 0;
         while (any) {
+          if (event.type == SDL_WINDOWEVENT) renderer->Invalidate();  // exposed, resized, shown: draw again
           switch (input.Handle(event, engine.input())) {
             case WindowCommand::Quit: running = false; break;
             case WindowCommand::Screenshot: screenshot = true; break;
@@ -116,6 +135,7 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
               break;
             case WindowCommand::Resume:
               visible = true;
+              budget.Reset();
               engine.SetApplicationPaused(false);
               break;
             case WindowCommand::Resized: FollowDrawable(*surface, input, &engine); break;
@@ -136,9 +156,11 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
         double dt = fixed ? *fixed : std::clamp(std::chrono::duration<double>(start - last).count(), 1e-4, 0.1);
         last = start;
         const bool capture = schedule.Due(now, dt);
+        if (capture || screenshot) renderer->Invalidate();  // read back: the frame must be drawn
         if (player) player->BeforeFrame(engine, now);
         engine.Step(static_cast<float>(dt));
         renderer->SetFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const bool drawn = !renderer->lastFrameUnchanged();
         if (capture && !schedule.Save(*renderer, now, dt)) running = false;
         if (screenshot) {
           screenshot = false;
@@ -149,13 +171,36 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
           if (gl::SavePng(file, pixels, w, h, error)) engine::Debug::Log("Screenshot: " + file.string());
           else engine::Debug::LogError("Screenshot: " + file.string() + " cannot be written: " + error);
         }
-        surface->Swap();
-        std::this_thread::sleep_until(start + framePeriod);
+        if (drawn) {
+          surface->Swap();
+          ++drawnFrames;
+          drawnMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+          if (adapt) {
+            budget.Record(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), dt);
+            renderer->SetResolutionScale(budget.scale());
+            if (game.quality == "auto" && budget.TakeDropToLow() && renderer->quality() == gl::Quality::High) {
+              renderer->SetQuality(gl::Quality::Low);
+              engine::Debug::Log("Renderer: frames ran long for a few seconds; drawing at low quality");
+            }
+          }
+        }
+        else ++skippedFrames;
+        std::this_thread::sleep_until(start + (drawn ? framePeriod : idlePeriod));
         now += dt;
         // As headless: the given time, else the script's last step.
         if (game.seconds ? now >= *game.seconds - 1e-9
                          : player && player->finished() && now >= player->lastTime() - 1e-9)
           running = false;
+      }
+      if (window.frameReport) {
+        const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+        const gl::FrameStats& st = renderer->stats();
+        std::fprintf(stderr,
+                     "knickknack: %ld frames drawn, %ld unchanged ones skipped in %.1f s: %.1f drawn a second, %.1f ms "
+                     "each; quality %s, scene at %dx%d, %d draw calls\n",
+                     drawnFrames, skippedFrames, seconds, drawnFrames / std::max(seconds, 1e-9),
+                     drawnMs / std::max(drawnFrames, 1L), renderer->quality() == gl::Quality::High ? "high" : "low",
+                     st.sceneWidth, st.sceneHeight, st.drawCalls);
       }
       if (schedule.failed()) status = kExitPictureFailed;
     }

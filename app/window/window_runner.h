@@ -20,6 +20,9 @@ struct WindowOptions {
   // A fixed frame time instead of the real one (screenshots use it always).
   std::optional<double> fixedDt;
   CaptureOptions capture;
+  // At the end, one line on standard error: frames drawn and skipped, the
+  // frame rate, the time a drawn frame took, the scene's last resolution.
+  bool frameReport = false;
 };
 
 // Exit status: 0 after the window is closed, 1 when it cannot be opened or

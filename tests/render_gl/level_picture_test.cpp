@@ -145,4 +145,28 @@ TEST_F(LevelPicture, AfterTheIntroTheSkyTheObjectsAndTheRedFlashShow) {
                                                                   << flashed.g << ", " << flashed.b;
 }
 
+TEST_F(LevelPicture, TheObjectsCastShadowsOnTheFloorAndCounter) {
+  spine_test::Shipped s;
+  knk_test::Offscreen screen(s.engine.engine(), kWidth, kHeight);
+  ASSERT_TRUE(screen.ready()) << screen.error();
+  PlayPastTheIntro(s);
+  screen.renderer().SetQuality(gl::Quality::Low);
+  screen.Capture();
+  const std::vector<uint8_t> low = screen.rows();
+  screen.renderer().SetQuality(gl::Quality::High);
+  screen.Capture();
+  // Where only the sun's shadow differs, high quality is darker: under and beside the props.
+  int shadowed = 0, lighter = 0;
+  for (size_t i = 0; i + 3 < low.size(); i += 4) {
+    const int before = low[i] + low[i + 1] + low[i + 2];
+    const int after = screen.rows()[i] + screen.rows()[i + 1] + screen.rows()[i + 2];
+    if (after < before - 60) ++shadowed;
+    if (after > before + 60) ++lighter;
+  }
+  const int pixels = kWidth * kHeight;
+  EXPECT_GT(shadowed, pixels / 100) << "no shadows to speak of";
+  EXPECT_LT(shadowed, pixels / 4) << "shadow over much of the level: the map does not fit it";
+  EXPECT_LT(lighter, pixels / 200) << "high quality brightens what it should only shade";
+}
+
 }  // namespace

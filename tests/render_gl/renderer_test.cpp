@@ -100,6 +100,8 @@ TEST_F(RendererTest, TheDirectionalLightsIntensityDimsLitSurfaces) {
 }
 
 TEST_F(RendererTest, AnOutlineRingsItsObjectEvenBehindAnother) {
+  // One sample a pixel: the ring's pixels exactly (multisampling softens its outer edge).
+  screen_.renderer().SetQuality(gl::Quality::Low);
   Draw(R"(
     {"name": "Cup", "scale": [0.8, 0.8, 0.8], "components": [
       {"type": "MeshRenderer", "fields": {"mesh": "Cube", "materials": ["Paint"], "color": [0, 0, 1, 1]}},

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,8 @@ bool ExpectedAfterIntro(int w, int h, Expected& e) {
   spine_test::Shipped s(spine_test::Shipped::Prefs{});  // a first-time player: the tutorial points at one object
   knk_test::Offscreen screen(s.engine.engine(), w, h);
   if (!screen.ready()) return false;
+  // As the session plays it: low quality, hard edges that match pixel for pixel.
+  screen.renderer().SetQuality(gl::Quality::Low);
   auto& controls = *engine::Camera::main()->gameObject().GetComponent<game::CameraMotionControls>();
   for (int i = 0; i < 900 && (!controls.canControl || controls.preLevelStart); ++i) s.engine.Step();
   s.engine.StepSeconds(0.5f);
@@ -185,6 +188,23 @@ TEST_F(WindowBuild, UnderXvfbAScriptedWindowStopsAtTheScriptsLastStep) {
                       Game("--window 90x160 --scene 1 --dt 0.05 --script '" + (dir_ / "short.json").string() + "'"));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("last step\n"), std::string::npos) << run.out;
+}
+
+TEST_F(WindowBuild, UnderXvfbAnIdleMenuIsDrawnOnlyWhenItChanges) {
+  KNK_NEED_XVFB();
+  const std::string lsan = "LSAN_OPTIONS=suppressions='" + std::string(KNK_TEST_SOURCE_DIR) +
+                           "/app/window/lsan-suppressions.txt':print_suppressions=0 ";
+  const Outcome run = Shell(lsan + "xvfb-run -a -s '-screen 0 640x480x24' '" + KNK_BINARY + "' --window 180x320 --scene 1 --data-dir '" +
+                            (dir_ / "data").string() + "' --seconds 3 --frame-report");
+  ASSERT_EQ(run.status, 0) << run.err;
+  long drawn = -1, skipped = -1;
+  const size_t at = run.err.find("knickknack: ");
+  ASSERT_NE(at, std::string::npos) << run.err;
+  ASSERT_EQ(std::sscanf(run.err.c_str() + at, "knickknack: %ld frames drawn, %ld unchanged", &drawn, &skipped), 2) << run.err;
+  // The menu stands still once up: a few frames drawn, then about 30 a second skipped.
+  EXPECT_LT(drawn, 20) << run.err;
+  EXPECT_GT(skipped, 40) << run.err;
+  EXPECT_LT(drawn + skipped, 3 * 45) << "idle frames come at most 30 a second: " << run.err;
 }
 
 TEST_F(WindowBuild, UnderXvfbAClickOnPlayLoadsTheLevelAndAClickFindsAnObject) {

@@ -15,7 +15,7 @@ shots="$data/screenshots"
 log="$data/game.log"
 
 # A fixed frame time: the intro ends in the same place as in the test's own run.
-"$bin" --window "${w}x${h}" --scene 1 --data-dir "$data" --dt 0.016666666666666666 --seconds 300 >"$log" 2>&1 &
+"$bin" --window "${w}x${h}" --scene 1 --data-dir "$data" --dt 0.016666666666666666 --seconds 300 --quality low >"$log" 2>&1 &
 game=$!
 trap 'kill $game 2>/dev/null; touch "$data/ended"' EXIT
 
