@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "engine/runtime/engine_types.h"
+#include "game/promo/promo_types.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ void RegisterCameraTypes();
 void RegisterGuideTypes();
 void RegisterAdsTypes();
 void RegisterAssistTypes();
+void RegisterCrossPromoTypes();
 
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
@@ -25,6 +27,8 @@ void RegisterGameTypes() {
   RegisterGuideTypes();
   RegisterAdsTypes();
   RegisterAssistTypes();
+  jov::RegisterPromoTypes();
+  RegisterCrossPromoTypes();
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@ packages=(
   libbullet-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core xvfb xdotool xauth
   python3
+  libcurl4-openssl-dev ca-certificates libcpp-httplib-dev
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include "app/script_player.h"
 #include "app/window/sdl_input.h"
 #include "engine/core/log.h"
+#include "engine/net/web_request.h"
 #include "engine/runtime/engine.h"
 #include "game/game_types.h"
 #include "render_gl/gl_renderer.h"
@@ -97,6 +98,8 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
       status = 1;
     } else {
       const std::optional<double> fixed = window.capture.wanted() ? std::optional<double>(game.dt) : window.fixedDt;
+      // In real time the frames do not wait for the network.
+      engine.net().SetWaitForRequests(fixed.has_value());
       CaptureSchedule schedule(window.capture);
       using Clock = std::chrono::steady_clock;
       // At most one frame per display refresh, even where the swap does not

@@ -55,6 +55,8 @@ class Constant {
   static constexpr std::string_view IosRewarded = "IosRewarded";
   static constexpr std::string_view Andriod_UAds = "Andriod_UAds";
   static constexpr std::string_view Ios_UAds = "Ios_UAds";
+  // 1 once a configuration download has finished while the game waited for it.
+  static constexpr std::string_view Initiilzed = "Initiilzed";
 };
 
 // A key made of a fixed text and a number in plain decimal digits, with no
