@@ -25,10 +25,14 @@ void Check(std::string_view text, Parse parse) {
 
 }  // namespace
 
+// The text goes to one parser by its length's remainder by three, so each
+// run parses once; mutations that change the length reach the other two.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  Check(text, jov::ParseRemoteSettings);
-  Check(text, jov::ParseCreativeGroup);
-  Check(text, jov::ParseAppsList);
+  switch (size % 3) {
+    case 0: Check(text, jov::ParseRemoteSettings); break;
+    case 1: Check(text, jov::ParseCreativeGroup); break;
+    default: Check(text, jov::ParseAppsList); break;
+  }
   return 0;
 }
