@@ -17,10 +17,12 @@
 #include "app/exit_status.h"
 #include "app/headless_runner.h"
 #include "app/prefs_command.h"
+#include "app/promo_server.h"
 #include "app/window/capture.h"
 #include "app/window/window_runner.h"
 #include "render_gl/gl_surface.h"
 #include "engine/platform/platform.h"
+#include "game/promo/jov_settings.h"
 
 namespace {
 
@@ -84,6 +86,15 @@ int main(int argc, char** argv) {
                  "is silent and the window plays on the first driver that opens. The disk driver writes to "
                  "audio-out.raw in the data folder");
 
+  std::string promoUrl;
+  cli.add_option("--promo-url", promoUrl, "Address of the cross-promotion server for this run (http or https)");
+
+  CLI::App* promoServer = cli.add_subcommand("promo-server", "Serve the cross-promotion files on the loopback interface");
+  std::string promoRoot;
+  int promoPort = -1;
+  promoServer->add_option("--root", promoRoot, "Folder to serve (default: the shipped promotion content)");
+  promoServer->add_option("--port", promoPort, "Port on 127.0.0.1 (0: a free one)")->required()->check(CLI::Range(0, 65535));
+
   CLI::App* prefs = cli.add_subcommand("prefs", "Read and write the preference store");
   std::string prefsDataDir;
   std::vector<std::string> prefsArgs;
@@ -139,6 +150,19 @@ int main(int argc, char** argv) {
       botOptions.screens.emplace_back(w, h);
     }
     return app::bot::RunBot(botOptions);
+  }
+  if (promoServer->parsed()) {
+    std::vector<std::filesystem::path> roots;
+    if (!promoRoot.empty()) roots.emplace_back(promoRoot);
+    else roots = {std::filesystem::path(contentDir) / "promo", std::filesystem::path(KNK_PROMO_GENERATED_DIR)};
+    return app::RunPromoServer(roots, promoPort);
+  }
+  if (!promoUrl.empty()) {
+    if (promoUrl.rfind("http://", 0) != 0 && promoUrl.rfind("https://", 0) != 0) {
+      std::fprintf(stderr, "knickknack: --promo-url: \"%s\" is not an http or https address\n", promoUrl.c_str());
+      return app::kExitBadUsage;
+    }
+    jov::SetServerOverride(promoUrl);
   }
 
   options.contentDir = contentDir;

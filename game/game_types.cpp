@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "engine/runtime/engine_types.h"
+#include "game/promo/promo_types.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void RegisterGuideTypes();
 void RegisterAdsTypes();
 void RegisterAssistTypes();
 void RegisterMatchTypes();
+void RegisterCrossPromoTypes();
 
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
@@ -27,6 +29,8 @@ void RegisterGameTypes() {
   RegisterAdsTypes();
   RegisterAssistTypes();
   RegisterMatchTypes();
+  jov::RegisterPromoTypes();
+  RegisterCrossPromoTypes();
 }
 
 }  // namespace game

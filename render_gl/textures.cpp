@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
 #include "engine/resources/resources.h"
 
 namespace gl {
@@ -111,6 +112,25 @@ const Texture* TextureCache::SpritePicture(engine::Resources& resources, const s
     it = spriteTextures_.emplace(spritePath, sprite ? sprite->texture : std::string()).first;
   }
   return Picture(it->second);
+}
+
+const Texture* TextureCache::RuntimePicture(const std::shared_ptr<const engine::Texture2D>& picture) {
+  if (!picture) return nullptr;
+  for (auto it = runtime_.begin(); it != runtime_.end();) {
+    if (it->second.picture.expired()) {
+      bytes_ -= BytesOf(*it->second.texture);
+      it = runtime_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto it = runtime_.find(picture->serial());
+  if (it == runtime_.end()) {
+    Runtime entry{picture, UploadRgba(picture->pixels().data(), picture->width(), picture->height())};
+    bytes_ += BytesOf(*entry.texture);
+    it = runtime_.emplace(picture->serial(), std::move(entry)).first;
+  }
+  return it->second.texture.get();
 }
 
 TextCache::TextCache() {

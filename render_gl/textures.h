@@ -17,6 +17,7 @@
 
 namespace engine {
 class Resources;
+class Texture2D;
 }
 
 namespace gl {
@@ -50,6 +51,9 @@ class TextureCache {
   const Texture* Picture(const std::string& path);
   // The picture of a sprite asset by path; null when it has none.
   const Texture* SpritePicture(engine::Resources& resources, const std::string& spritePath);
+  // A picture made at run time, uploaded on first use; dropped once no one
+  // holds the picture any more.
+  const Texture* RuntimePicture(const std::shared_ptr<const engine::Texture2D>& picture);
   const Texture& white() const { return *white_; }
   size_t bytes() const { return bytes_; }
 
@@ -57,6 +61,11 @@ class TextureCache {
   std::vector<std::filesystem::path> dirs_;
   std::map<std::string, std::unique_ptr<Texture>, std::less<>> pictures_;  // null: missing
   std::map<std::string, std::string, std::less<>> spriteTextures_;
+  struct Runtime {
+    std::weak_ptr<const engine::Texture2D> picture;
+    std::unique_ptr<Texture> texture;
+  };
+  std::map<uint64_t, Runtime> runtime_;
   std::unique_ptr<Texture> white_;
   size_t bytes_ = 0;
 };

@@ -242,7 +242,10 @@ uint64_t Renderer::Impl::PrepareUi() {
       if (c.a <= 0) continue;
       ++stats->uiElements;
       if (auto* image = dynamic_cast<engine::Image*>(g)) {
-        DrawImage(ui, *image, e.frame.rect(), c, textures.SpritePicture(engine.resources(), image->sprite));
+        const Texture* picture = image->overrideSprite && image->overrideSprite->picture
+                                     ? textures.RuntimePicture(image->overrideSprite->picture)
+                                     : textures.SpritePicture(engine.resources(), image->sprite);
+        DrawImage(ui, *image, e.frame.rect(), c, picture);
       } else if (auto* text = dynamic_cast<engine::Text*>(g)) {
         DrawText(ui, texts, *text, e.frame, c);
       }

@@ -14,6 +14,7 @@
 #include "app/script_player.h"
 #include "app/window/sdl_input.h"
 #include "engine/core/log.h"
+#include "engine/net/web_request.h"
 #include "engine/runtime/engine.h"
 #include "game/core/game_keys.h"
 #include "game/game_types.h"
@@ -101,6 +102,8 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
       // --dt) is to look the same on every machine: it keeps it whole.
       const bool adapt = !fixed;
       gl::FrameBudget budget;
+      // In real time the frames do not wait for the network.
+      engine.net().SetWaitForRequests(fixed.has_value());
       CaptureSchedule schedule(window.capture);
       using Clock = std::chrono::steady_clock;
       // At most one frame per display refresh, even where the swap does not

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/render/texture2d.h"
 #include "engine/scene/reflection.h"
 
 namespace engine {
@@ -42,8 +43,19 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     return b;
   }
 
+  // A sprite covering the whole of a picture made at run time.
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<const Texture2D> picture, Vec2 pivot, float pixelsPerUnit) {
+    auto s = std::make_shared<Sprite>();
+    if (picture) s->size = {static_cast<float>(picture->width()), static_cast<float>(picture->height())};
+    s->pivot = pivot;
+    s->pixelsPerUnit = pixelsPerUnit;
+    s->picture = std::move(picture);
+    return s;
+  }
+
   std::string name;
   std::string texture;  // a texture path
+  std::shared_ptr<const Texture2D> picture;  // made at run time; drawn in place of `texture`
   Vec2 size{100, 100};  // pixels
   Vec2 pivot{0.5f, 0.5f};
   float pixelsPerUnit = 100;

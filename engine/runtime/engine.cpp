@@ -9,6 +9,7 @@
 #include "engine/audio/audio_output.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/net/web_request.h"
 #include "engine/physics/physics_world.h"
 #include "engine/resources/layers.h"
 #include "engine/ui/ui_system.h"
@@ -44,6 +45,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   animation_ = std::make_unique<AnimationSystem>(*this);
   audio_ = std::make_unique<AudioSystem>(*this);
   audioOutput_ = std::make_unique<SilentAudioOutput>();
+  net_ = std::make_unique<Net>(config_.waitForWebRequests);
   for (FrameSystem* s : std::initializer_list<FrameSystem*>{ui_.get(), physics_.get(), animation_.get(), audio_.get()})
     AddSystem(s);
 }
@@ -54,6 +56,7 @@ Engine::~Engine() {
   // before the engine's clocks.
   audioOutput_.reset();
   scenes_.reset();
+  net_.reset();
   resources_.reset();
   world_.reset();
   systems_.clear();
@@ -133,6 +136,7 @@ void Engine::Step(float dt) {
   world.timers().SetClock(time_.time, time_.frameCount);
   input_.BeginFrame(time_.unscaledDeltaTime);
   for (FrameSystem* s : systems_) s->AfterInput();
+  net_->Pump();
 
   // Fixed steps catch up with game time.
   fixedAccumulator_ += time_.deltaTime;

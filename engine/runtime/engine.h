@@ -28,6 +28,7 @@ class AnimationSystem;
 class AudioSystem;
 class AudioOutput;
 class UiSystem;
+class Net;
 
 // The folder the build generates content into (imported props, sounds,
 // pictures), searched after the content folder: <build>/content-gen.
@@ -40,6 +41,9 @@ struct EngineConfig {
   PlatformSettings platform;
   uint32_t seed = 1;
   float fixedDeltaTime = 0.02f;
+  // Each frame waits for the web requests in flight (net/web_request.h), so
+  // that runs at a fixed frame time repeat exactly; the window turns it off.
+  bool waitForWebRequests = true;
 };
 
 // A subsystem that takes part in the frame (physics, animators, audio,
@@ -77,6 +81,7 @@ class Engine {
   AnimationSystem& animation() { return *animation_; }
   AudioSystem& audio() { return *audio_; }
   UiSystem& ui() { return *ui_; }
+  Net& net() { return *net_; }
   const EngineConfig& config() const { return config_; }
 
   // Where the sound goes (audio_output.h): silent until the app attaches a
@@ -123,6 +128,7 @@ class Engine {
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<AudioOutput> audioOutput_;
+  std::unique_ptr<Net> net_;
   std::vector<FrameSystem*> systems_;
   double fixedAccumulator_ = 0;
   bool appPaused_ = false;

@@ -2,9 +2,11 @@
 // these hold what it will read, and what pointer hits are tested against.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/render/sprite.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -44,6 +46,9 @@ class Image : public Graphic {
   }
 
   std::string sprite;  // a sprite path under the content folder's resources
+  // A sprite made at run time (a downloaded picture); drawn in place of
+  // `sprite` while set. Not saved in scenes.
+  std::shared_ptr<const Sprite> overrideSprite;
   FillMethod fillMethod = FillMethod::None;
   int fillOrigin = 0;
   bool fillClockwise = true;

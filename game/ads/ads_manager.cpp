@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "game/ads/google_mobile_ads_mediation_script.h"
+#include "game/crosspromo/jov_ads.h"
 
 namespace game {
 

@@ -10,6 +10,7 @@
 namespace game {
 
 class GoogleMobileAdsMediationScript;
+class JOV_Ads;
 
 class AdsManager : public engine::Component {
  public:
@@ -37,8 +38,8 @@ class AdsManager : public engine::Component {
   void ShowInterstitial();
 
   engine::Ref<GoogleMobileAdsMediationScript> admobscript;
-  // The cross-promotion object; its component comes with the cross-promotion client.
-  engine::ObjectRef jOV_Ads;
+  // The cross-promotion hand-over, for the promotion panels.
+  engine::Ref<JOV_Ads> jOV_Ads;
 };
 
 }  // namespace game

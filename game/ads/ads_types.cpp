@@ -2,7 +2,6 @@
 #include "engine/scene/reflection.h"
 #include "game/ads/ad_reward_manager.h"
 #include "game/ads/ads_manager.h"
-#include "game/ads/ads_object_activator.h"
 #include "game/ads/google_mobile_ads_mediation_script.h"
 #include "game/ads/video_ads_button.h"
 
@@ -13,7 +12,6 @@ void RegisterAdsTypes() {
   engine::Types().Register<AdsManager>();
   engine::Types().Register<AdRewardManager>();
   engine::Types().Register<VideoAdsButton>();
-  engine::Types().Register<AdsObjectActivator>();
 }
 
 }  // namespace game

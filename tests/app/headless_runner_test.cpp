@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/game/promo/promo_fixture.h"
 #include "tests/support/binary_test.h"
 
 namespace {
@@ -67,30 +68,38 @@ TEST_F(Knickknack, PlaysTheShippedShowcaseScript) {
 
 TEST_F(Knickknack, PlaysFromTheSplashIntoTheFirstLevelUntilTimeRunsOut) {
   std::string content = KNK_CONTENT_DIR;
+  promo_test::LoopbackServer promo(promo_test::ServeShipped);  // a first launch online
   Outcome run = Exec("--headless --content '" + content + "' --data-dir '" + (dir_ / "data").string() +
-                     "' --script '" + content + "/scripts/first-level.json'");
+                     "' --promo-url " + promo.base() + " --script '" + content + "/scripts/first-level.json'");
   ASSERT_EQ(run.status, 0) << run.err;
   // Consent, the menu's play button, the loading screen, the level with its
   // tutorial hand, the test ads loading, and at the end of its countdown
   // the revive offer: no cash, so only the video offer, which lapses and
   // loses the level, whose interstitial shows a second later.
+  // Online, the consent wakes the cross-promotion manager: the three files
+  // come down, the ids and the rating link are written, the ads wake, and
+  // the menu's and the loss panel's promotion panels show a sister game.
   EXPECT_EQ(run.out,
             "Script: accepting the consent prompt\n"
-            "Script: pressing Play in the main menu\n"
+            "targeted_Apps is null initializing again wait...\n"
+            "Rate Link https://play.google.com/store/apps/details?id=studio.knickknack.game&hl=en\n"
             "HandleRewardedAdLoaded event received\n"
             "HandleInterstitialLoaded event received\n"
+            "52 - 81\n"
+            "Script: pressing Play in the main menu\n"
+            "HandleAdLoaded event received\n"
             "Script: orbiting the camera during the tutorial does nothing\n"
             "Script: tapping the object the hand shows\n"
             "FoundObject\n"
-            "HandleAdLoaded event received\n"
             "Script: orbiting, pinching and panning the camera\n"
+            "52 - 83\n"
             "Checking whether the interstitial is ready\n"
             "Interstitial is ready, showing it\n"
             "HandleInterstitialOpened event received\n"
             "HandleInterstitialClosed event received\n"
             "HandleInterstitialLoaded event received\n"
             "Script: the revive offer has lapsed and the level is lost\n");
-  // The ads object passed the consent on when it woke in the level.
+  // The ads object passed the consent on when it woke.
   EXPECT_EQ(Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get ConsentPopUp").out, "2\n");
   EXPECT_EQ(Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get Tutorial").out, "1\n");
 }
@@ -109,8 +118,9 @@ class KnickknackWins : public Knickknack, public testing::WithParamInterface<Scr
 TEST_P(KnickknackWins, TappingTheTeacupsByNameWinsTheFirstLevel) {
   std::string content = KNK_CONTENT_DIR;
   const std::string data = (dir_ / "data").string();
-  Outcome run = Exec("--headless --content '" + content + "' --data-dir '" + data + "' --script '" + content +
-                     "/scripts/" + GetParam().script + "'");
+  promo_test::LoopbackServer promo(promo_test::ServeShipped);  // a first launch online
+  Outcome run = Exec("--headless --content '" + content + "' --data-dir '" + data + "' --promo-url " +
+                     promo.base() + " --script '" + content + "/scripts/" + GetParam().script + "'");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, GetParam().expected);
   EXPECT_EQ(Exec("prefs --data-dir '" + data + "' get LevelCompleted").out, "1\n");
@@ -120,22 +130,30 @@ TEST_P(KnickknackWins, TappingTheTeacupsByNameWinsTheFirstLevel) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, KnickknackWins,
     testing::Values(ScriptedWin{"win-first-level.json",
+                                "targeted_Apps is null initializing again wait...\n"
+                                "Rate Link https://play.google.com/store/apps/details?id=studio.knickknack.game&hl=en\n"
                                 "HandleRewardedAdLoaded event received\n"
                                 "HandleInterstitialLoaded event received\n"
+                                "52 - 81\n"
+                                "HandleAdLoaded event received\n"
                                 "Script: tapping the five teacups\n"
                                 "FoundObject\n"
-                                "HandleAdLoaded event received\n"
+                                "52 - 83\n"
                                 "Script: the win panel is up\n"},
                     ScriptedWin{"rapid-taps.json",
+                                "targeted_Apps is null initializing again wait...\n"
+                                "Rate Link https://play.google.com/store/apps/details?id=studio.knickknack.game&hl=en\n"
                                 "HandleRewardedAdLoaded event received\n"
                                 "HandleInterstitialLoaded event received\n"
-                                "FoundObject\n"
+                                "52 - 81\n"
                                 "HandleAdLoaded event received\n"
+                                "FoundObject\n"
                                 "Script: four taps on the floor within a second\n"
                                 "Red flash from (0.90, 0.05, 0.05, 0.00)\n"
                                 "Rapid taps: 5 seconds off the clock, finds cool down until the red fades\n"
                                 "Script: a teacup tapped during the red flash is not found\n"
                                 "Script: the flash has faded: the four teacups left\n"
+                                "52 - 83\n"
                                 "Checking whether the interstitial is ready\n"
                                 "Interstitial is ready, showing it\n"
                                 "HandleInterstitialOpened event received\n"

@@ -11,7 +11,6 @@
 #include "engine/scene/world.h"
 #include "game/ads/ad_reward_manager.h"
 #include "game/ads/ads_manager.h"
-#include "game/ads/ads_object_activator.h"
 #include "game/ads/google_mobile_ads_mediation_script.h"
 #include "game/core/game_handler.h"
 #include "services/ads/mobile_ads.h"
@@ -29,7 +28,6 @@ class AdsTest : public ::testing::Test {
     services::ResetAllForTests();
     game::AdsManager::instance = {};
     game::AdRewardManager::RM = {};
-    game::AdsObjectActivator::kept = {};
     game::GameHandler::gameState = game::GameState::LevelLoading;
   }
 };

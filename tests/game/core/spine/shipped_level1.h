@@ -9,6 +9,7 @@
 
 #include "game/shell/shell_types.h"
 #include "tests/game/core/spine/spine_scene.h"
+#include "tests/game/promo/promo_fixture.h"
 
 namespace spine_test {
 
@@ -22,8 +23,10 @@ struct Shipped {
     game::RegisterShellTypes();  // the scene's sound player
     for (const auto& [key, value] : prefs) engine.engine().prefs().SetInt(key, value);
     if (setUp) setUp(engine.engine());
-    // Splash, menu, then the level: level 1 is build index 2.
+    // Splash, menu, then the level: level 1 is build index 2. The ads object
+    // comes from the splash, woken with the ids of a cached configuration.
     engine.engine().scenes().SetBuildList({"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json"});
+    promo_test::LaunchAdsFromSplash(engine.engine(), data.path());
     EXPECT_TRUE(engine.engine().scenes().LoadSceneNow(2));
     handler = engine.world().FindObjectOfType<game::Level_Handler>();
     screens = engine.world().FindObjectOfType<game::CanvasManager>();
@@ -39,6 +42,7 @@ struct Shipped {
       if (l.level != engine::LogLevel::Info) out.push_back(l.text);
     return out;
   }
+  promo_test::ScratchFolder data;  // before the engine: it outlives it
   mutable knk_test::TestEngine engine;
   game::Level_Handler* handler = nullptr;
   game::CanvasManager* screens = nullptr;

@@ -1,17 +1,15 @@
-// The first level's ads object: woken once for the run with the test ad
-// unit ids, kept across scene changes, and not doubled when a later scene
-// brings its own copy.
+// The ads object that the splash's cross-promotion manager wakes: kept
+// across scene changes with its loaded ads, and woken once for the run.
 #include <gtest/gtest.h>
 
 #include "tests/game/assist/shipped_level.h"
 
 namespace {
 
-using AdsObject = ads_test::AdsTest;
-using services::ads::AdFormat;
+using KeptAdsObject = ads_test::AdsTest;
 using services::ads::MobileAds;
 
-TEST_F(AdsObject, IsWokenOnceAndKeptWithItsLoadedAdsWhenTheLevelLoadsAgain) {
+TEST_F(KeptAdsObject, IsWokenOnceAndKeptWithItsLoadedAdsWhenTheLevelLoadsAgain) {
   assist_test::ShippedLevel s;
   EXPECT_EQ(engine::PlayerPrefs::GetString("AndroidRewarded"), "test-rewarded");
   s.engine.StepSeconds(2);
@@ -29,19 +27,7 @@ TEST_F(AdsObject, IsWokenOnceAndKeptWithItsLoadedAdsWhenTheLevelLoadsAgain) {
   EXPECT_EQ(MobileAds::Instance().loadRequests().size(), requests);
   EXPECT_EQ(MobileAds::Instance().initializeCalls(), 1);
   EXPECT_TRUE(game::AdRewardManager::RM);  // the new scene's dispatcher serves it
-}
-
-TEST_F(AdsObject, LeavesAdUnitIdsAlreadyStoredAsTheyAre) {
-  knk_test::TestEngine eng(assist_test::ShippedLevel::Options());
-  engine::PlayerPrefs::SetString("AndroidRewarded", "from-the-server");
-  eng.engine().scenes().SetBuildList({"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json"});
-  ASSERT_TRUE(eng.engine().scenes().LoadSceneNow(2));
-  EXPECT_EQ(engine::PlayerPrefs::GetString("AndroidRewarded"), "from-the-server");
-  EXPECT_EQ(engine::PlayerPrefs::GetString("AndriodInterstitial"), "test-interstitial");
-  eng.Step(3);
-  ASSERT_NE(MobileAds::Instance().loadRequests().size(), 0u);
-  EXPECT_EQ(MobileAds::Instance().loadRequests()[0].format, AdFormat::Rewarded);
-  EXPECT_EQ(MobileAds::Instance().loadRequests()[0].unitId, "from-the-server");
+  EXPECT_NE(s.engine.world().Find("JOV Manager"), nullptr);  // the manager is kept too
 }
 
 }  // namespace
