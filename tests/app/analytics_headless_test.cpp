@@ -37,7 +37,7 @@ class KnickknackAnalytics : public knk_test::BinaryTest {
 TEST_F(KnickknackAnalytics, AWinAndALossFromTheSplashSendEveryLevelEventToItsInitialisedService) {
   const knk_test::Outcome run = Exec("--headless --content '" + std::string(KNK_CONTENT_DIR) + "' --data-dir '" +
                                      (dir_ / "data").string() + "' --script '" + KNK_CONTENT_DIR +
-                                     "/scripts/win-first-level.json' --seconds 130");
+                                     "/scripts/win-first-level.json' --seconds 170");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<json> lines = AnalyticsLines();
 
