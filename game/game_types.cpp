@@ -13,6 +13,7 @@ void RegisterCameraTypes();
 void RegisterGuideTypes();
 void RegisterAdsTypes();
 void RegisterAssistTypes();
+void RegisterMenuTypes();
 
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
@@ -25,6 +26,7 @@ void RegisterGameTypes() {
   RegisterGuideTypes();
   RegisterAdsTypes();
   RegisterAssistTypes();
+  RegisterMenuTypes();
 }
 
 }  // namespace game

@@ -68,6 +68,12 @@ void FieldCodec<BindingTarget>::Remap(BindingTarget& v, const RefRemap& remap) {
 }
 
 bool CallOnObject(GameObject& object, std::string_view method, const ActionArg& arg) {
+  // An object's own switch, so a button can show or hide a panel without a
+  // component written for it.
+  if (method == "SetActive" && std::holds_alternative<bool>(arg)) {
+    object.SetActive(std::get<bool>(arg));
+    return true;
+  }
   for (const auto& c : object.components())
     if (c->type().FindAction(method)) return object.world().CallAction(*c, method, arg);
   if (!object.components().empty()) return object.world().CallAction(*object.components().front(), method, arg);
