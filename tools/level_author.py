@@ -135,6 +135,33 @@ def best_visibility(box, occluders):
     return best
 
 
+OPENING = (45.0, -65.0)  # the camera's pitch and yaw when play starts
+OPENING_SIZE = 7.0  # its orthographic size, in drawn units
+NARROWEST = 1080.0 / 2400.0  # the narrowest phone screen the game supports
+
+
+def in_opening_view(box, occluders):
+    """Whether the box stands clear of the HUD on the narrowest screen at the
+    opening pose, with most of it unhidden from that pose."""
+    pr, yr = math.radians(OPENING[0]), math.radians(OPENING[1])
+    right = (math.cos(yr), 0.0, -math.sin(yr))
+    up = (math.sin(pr) * math.sin(yr), math.cos(pr), math.sin(pr) * math.cos(yr))
+    back = (-math.cos(pr) * math.sin(yr), math.sin(pr), -math.cos(pr) * math.cos(yr))
+    half_w, half_h = OPENING_SIZE * NARROWEST, OPENING_SIZE
+    near = [o for o in occluders if o is not box]
+    pts = box.samples()
+    seen = 0
+    for p in pts:
+        sx = sum(p[i] * right[i] for i in range(3)) * ROOM_SCALE
+        sy = sum(p[i] * up[i] for i in range(3)) * ROOM_SCALE
+        # The clock and the pause button above, the icons, hint and banner below.
+        if abs(sx) > half_w * 0.8 or sy > half_h * 0.6 or sy < -half_h * 0.45:
+            return False
+        if not any(o.hit(p, back) for o in near):
+            seen += 1
+    return seen / len(pts) >= 0.5
+
+
 class Room:
     def __init__(self, desc, catalogue, name):
         self.desc, self.catalogue, self.name = desc, catalogue, name
@@ -193,7 +220,7 @@ class Room:
                         "name": piece.get("name", piece["prop"])})
         return out
 
-    def place(self, name, where, scale, on=None, visible=False):
+    def place(self, name, where, scale, on=None, visible=False, opening=False):
         w, d, h = self.size(name, where, scale)
         # Unless told otherwise, props stand on the furniture, not on the floor.
         surfaces = [s for s in self.surfaces
@@ -228,6 +255,8 @@ class Room:
             if sy < 0.01 and any(box.overlaps(o) for o in self.floor_taken):
                 continue
             if visible and best_visibility(box, self.solids) < MIN_VISIBLE:
+                continue
+            if opening and not in_opening_view(box, self.solids):
                 continue
             self.solids.append(box)
             return box
@@ -289,7 +318,10 @@ def build(desc, catalogue, name):
             raise LevelError(f"{name}: variant {vi} ({v['prop']}): {count} candidates, fewer than the 5 to find")
         kids = []
         for k in range(count):
-            box = room.place(v["prop"], f"variant {vi} candidate {k}", scale, v.get("on"), visible=True)
+            # The first ones are a first-time player's (the tutorial points at
+            # them from the opening pose): "inOpeningView" says how many.
+            box = room.place(v["prop"], f"variant {vi} candidate {k}", scale, v.get("on"), visible=True,
+                             opening=k < v.get("inOpeningView", 0))
             o = placed(box, "Props/" + v["prop"], v.get("child", v["prop"]), scale_of(scale))
             o["id"] = next_id + 1 + k
             o["active"] = False

@@ -65,6 +65,8 @@ class LevelAuthor(unittest.TestCase):
         solids = [b for b, _ in boxes]
         for b in by_group["Cups"] + by_group["Bowls"]:
             self.assertGreaterEqual(la.best_visibility(b, solids), la.MIN_VISIBLE, b.name)
+        # A first-time player's cups are in sight when play starts.
+        self.assertTrue(all(la.in_opening_view(b, solids) for b in by_group["Cups"][:3]))
         handler = next(o for o in scene["objects"] if o["name"] == "LevelManager")["components"][2]["fields"]
         self.assertEqual(handler["multipleObjectsIcons"], ["Icons/Props/Cup", "Icons/Props/Bowl"])
         self.assertEqual(handler["levelTime"], 60)
