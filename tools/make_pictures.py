@@ -7,7 +7,7 @@ Each picture is a few plain shapes filled with 4 x 4 supersampling for soft
 edges, made from fixed numbers, so running this again writes the same
 bytes. Only Python's standard library is used.
 
-    python3 tools/make_pictures.py --out content/resources/Icons teacup duck hint coin
+    python3 tools/make_pictures.py --out build/default/content-gen/resources/Icons teacup duck hint coin
 """
 import argparse
 import math

@@ -413,7 +413,11 @@ class Builder {
       }
       GameObject* original = resources_ ? resources_->LoadTemplate(path) : nullptr;
       if (!original) {
-        Error(where.str() + ": template \"" + std::string(path) + "\" could not be loaded (object skipped)");
+        if (path.starts_with("Props/"))
+          Error(where.str() + ": unknown prop \"" + std::string(path.substr(6)) +
+                "\": it is not in the prop catalogue (content/props/), or its import failed (object skipped)");
+        else
+          Error(where.str() + ": template \"" + std::string(path) + "\" could not be loaded (object skipped)");
         return nullptr;
       }
       Instance& copy = instances_.emplace_back();
