@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Draws the game's small pictures (the HUD icons of the first level's
-objects and the hint pointer) as PNG files, 128 x 128 RGBA, next to their
-sprite assets in the content folder.
+objects, the hint pointer and the cash coin) as PNG files, 128 x 128 RGBA,
+next to their sprite assets in the content folder.
 
 Each picture is a few plain shapes filled with 4 x 4 supersampling for soft
 edges, made from fixed numbers, so running this again writes the same
 bytes. Only Python's standard library is used.
 
-    python3 tools/make_pictures.py --out build/default/content-gen/resources/Icons teacup duck hint
+    python3 tools/make_pictures.py --out build/default/content-gen/resources/Icons teacup duck hint coin
 """
 import argparse
 import math
