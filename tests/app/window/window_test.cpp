@@ -84,7 +84,7 @@ class WindowBuild : public knk_test::BinaryTest {
 void PlayButtonPoint(int w, int h, int& x, int& y) {
   const float k = engine::CanvasScale(static_cast<float>(w), static_cast<float>(h));
   x = w / 2 - static_cast<int>(220 * k);
-  y = h / 2 + static_cast<int>(300 * k);
+  y = h / 2 + static_cast<int>(520 * k);
 }
 
 TEST_F(WindowBuild, AScreenshotIsTheFrameAtThatTimeTheRightWayUpAndOpaque) {
