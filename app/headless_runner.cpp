@@ -9,11 +9,13 @@
 #include <sstream>
 #include <thread>
 
+#include "app/exit_status.h"
 #include "app/input_script.h"
 #include "app/script_player.h"
 #include "engine/audio/mixer_output.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
+#include "game/core/game_keys.h"
 #include "game/game_types.h"
 #include "services/ads/mobile_ads.h"
 
@@ -85,7 +87,7 @@ int AddStdoutLogSink(bool flushEachLine) {
 
 int RunHeadless(const HeadlessOptions& options) {
   std::optional<ScriptPlayer> player;
-  if (!LoadScript(options, player)) return 2;
+  if (!LoadScript(options, player)) return kExitBadUsage;
 
   // Every logged line, and nothing else, goes to standard output.
   int sink = AddStdoutLogSink(false);
@@ -97,6 +99,7 @@ int RunHeadless(const HeadlessOptions& options) {
   engine::EngineConfig config = EngineConfigFor(options);
   {
     engine::Engine engine(std::move(config));
+    game::BindGameKeys(engine.ui());
     if (!options.audioDriver.empty()) AttachSound(engine, options);
     bool booted = options.sceneFile ? engine.BootFile(*options.sceneFile) : engine.Boot(options.scene);
     if (!booted) {
@@ -105,13 +108,13 @@ int RunHeadless(const HeadlessOptions& options) {
       std::fprintf(stderr, "knickknack: the game cannot start: %s of %s could not be loaded\n", what.c_str(),
                    options.contentDir.string().c_str());
       engine::RemoveLogSink(sink);
-      return 1;
+      return kExitCannotStart;
     }
 
     if (options.hooks && !options.hooks->Started(engine)) {
       std::fflush(stdout);
       engine::RemoveLogSink(sink);
-      return 1;
+      return kExitCannotStart;
     }
     std::optional<double> endTime = options.seconds;
     if (!endTime && player) endTime = player->lastTime();

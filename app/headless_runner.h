@@ -21,7 +21,7 @@ namespace app {
 class FrameHooks {
  public:
   virtual ~FrameHooks() = default;
-  // After the first scene is loaded; false ends the run with exit status 1.
+  // After the first scene is loaded; false ends the run with kExitCannotStart.
   virtual bool Started(engine::Engine&) { return true; }
   // Around each frame; `now` is the unscaled time at the frame's start.
   virtual void BeforeStep(engine::Engine&, double /*now*/) {}

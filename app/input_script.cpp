@@ -17,10 +17,11 @@ struct StepError {
   std::string message;
 };
 
-double Number(const json& j, const char* field) {
-  if (!j.is_number()) throw StepError{fmt::format("\"{}\" must be a number", field)};
+// `what` names the field as the message shows it, quotes included.
+double Number(const json& j, std::string_view what) {
+  if (!j.is_number()) throw StepError{fmt::format("{} must be a number", what)};
   double v = j.get<double>();
-  if (!std::isfinite(v)) throw StepError{fmt::format("\"{}\" must be a finite number", field)};
+  if (!std::isfinite(v)) throw StepError{fmt::format("{} must be a finite number", what)};
   return v;
 }
 
@@ -50,8 +51,8 @@ engine::TouchPhase Phase(const json& j) {
 }
 
 engine::Vec2 Position(const json& obj, const char* within) {
-  double x = Number(Need(obj, "x", within), "x");
-  double y = Number(Need(obj, "y", within), "y");
+  double x = Number(Need(obj, "x", within), "\"x\"");
+  double y = Number(Need(obj, "y", within), "\"y\"");
   return {static_cast<float>(x), static_cast<float>(y)};
 }
 
@@ -77,11 +78,39 @@ ScriptDrag::Finger DragFinger(const json& j, int defaultId) {
   return f;
 }
 
+// {"object": "Apple", "to": "MatchZone" or [x, y], "seconds": 0.6, "hold": 0.3}
+ScriptDrag ObjectDrag(const json& v) {
+  OnlyKeys(v, {"object", "to", "seconds", "hold", "id"}, "drag");
+  ScriptDrag drag;
+  drag.seconds = 0.6;
+  drag.hold = 0.3;
+  const json& object = v["object"];
+  if (!object.is_string() || object.get<std::string>().empty())
+    throw StepError{"\"drag\": \"object\" must be an object's name or path"};
+  drag.object = object.get<std::string>();
+  ScriptDrag::Finger f;
+  f.id = v.contains("id") ? FingerId(v["id"], "\"drag\": \"id\"") : 0;
+  const json& to = Need(v, "to", "drag");
+  if (to.is_string()) {
+    if (to.get<std::string>().empty()) throw StepError{"\"drag\": \"to\" must be an object's name or a point"};
+    drag.toObject = to.get<std::string>();
+  } else {
+    f.to = Point(to, "\"drag\": \"to\"");
+  }
+  drag.fingers.push_back(f);
+  if (v.contains("seconds")) drag.seconds = Number(v["seconds"], "seconds");
+  if (v.contains("hold")) drag.hold = Number(v["hold"], "hold");
+  if (drag.seconds < 0 || drag.seconds > 3600) throw StepError{"\"drag\": \"seconds\" must be 0 to 3600"};
+  if (drag.hold < 0 || drag.hold > 3600) throw StepError{"\"drag\": \"hold\" must be 0 to 3600"};
+  return drag;
+}
+
 ScriptDrag Drag(const json& v) {
   if (!v.is_object()) throw StepError{"\"drag\" must be an object"};
+  if (v.contains("object")) return ObjectDrag(v);
   ScriptDrag drag;
   const json& seconds = Need(v, "seconds", "drag");
-  drag.seconds = Number(seconds, "seconds");
+  drag.seconds = Number(seconds, "\"seconds\"");
   if (drag.seconds < 0 || drag.seconds > 3600) throw StepError{"\"drag\": \"seconds\" must be 0 to 3600"};
   if (v.contains("fingers")) {
     OnlyKeys(v, {"fingers", "seconds"}, "drag");
@@ -129,7 +158,7 @@ std::string Text(const json& j, const char* what) {
 ScriptStep ParseStep(const json& s) {
   if (!s.is_object()) throw StepError{"a step must be an object"};
   ScriptStep step;
-  step.at = Number(Need(s, "at", "step"), "at");
+  step.at = Number(Need(s, "at", "step"), "\"at\"");
   if (step.at < 0) throw StepError{"\"at\" must not be negative"};
   int kinds = 0;
   for (auto& [key, v] : s.items()) {
@@ -139,9 +168,7 @@ ScriptStep ParseStep(const json& s) {
       if (!v.is_object()) throw StepError{"\"touch\" must be an object"};
       OnlyKeys(v, {"id", "phase", "x", "y"}, "touch");
       step.input.kind = engine::InputEvent::Kind::Touch;
-      const json& id = Need(v, "id", "touch");
-      if (!id.is_number_integer()) throw StepError{"\"touch\": \"id\" must be an integer"};
-      step.input.id = id.get<int>();
+      step.input.id = FingerId(Need(v, "id", "touch"), "\"touch\": \"id\"");
       step.input.phase = Phase(Need(v, "phase", "touch"));
       step.input.position = Position(v, "touch");
     } else if (key == "pointer") {
@@ -149,9 +176,9 @@ ScriptStep ParseStep(const json& s) {
       OnlyKeys(v, {"button", "down", "x", "y"}, "pointer");
       step.input.kind = engine::InputEvent::Kind::PointerButton;
       const json& b = v.contains("button") ? v["button"] : json(0);
-      if (!b.is_number_integer() || b.get<int>() < 0 || b.get<int>() > 2)
+      if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > 2)
         throw StepError{"\"pointer\": \"button\" must be 0, 1 or 2"};
-      step.input.id = b.get<int>();
+      step.input.id = static_cast<int>(b.get<int64_t>());
       const json& down = Need(v, "down", "pointer");
       if (!down.is_boolean()) throw StepError{"\"pointer\": \"down\" must be true or false"};
       step.input.down = down.get<bool>();
@@ -163,7 +190,7 @@ ScriptStep ParseStep(const json& s) {
       step.input.position = Position(v, "move");
     } else if (key == "wheel") {
       step.input.kind = engine::InputEvent::Kind::Wheel;
-      step.input.wheel = static_cast<float>(Number(v, "wheel"));
+      step.input.wheel = static_cast<float>(Number(v, "\"wheel\""));
     } else if (key == "key") {
       step.input.kind = engine::InputEvent::Kind::Key;
       if (v.is_string()) {
@@ -228,7 +255,7 @@ ScriptStep ParseStep(const json& s) {
 
 double InputScript::lastTime() const {
   double last = 0;
-  for (const ScriptStep& s : steps) last = std::max(last, s.kind == ScriptStep::Kind::Drag ? s.at + s.drag.seconds : s.at);
+  for (const ScriptStep& s : steps) last = std::max(last, s.kind == ScriptStep::Kind::Drag ? s.at + s.drag.seconds + s.drag.hold : s.at);
   return last;
 }
 

@@ -14,6 +14,7 @@
 //     {"at": 3.0, "log": "checkpoint"},
 //     {"at": 4.0, "tap": "Teacups/Teacup"},
 //     {"at": 5.0, "drag": {"from": [300, 900], "to": [800, 900], "seconds": 0.5}},
+//     {"at": 5.5, "drag": {"object": "Apple", "to": "MatchZone"}},     (seconds 0.6, hold 0.3)
 //     {"at": 6.0, "drag": {"fingers": [{"from": [400, 900], "to": [500, 900]},
 //                                      {"from": [700, 900], "to": [600, 900]}], "seconds": 0.5}},
 //     {"at": 7.0, "ads": {"loadSeconds": 1, "watchToEnd": false}}   (the test ads' behaviour)
@@ -50,7 +51,10 @@ struct ScriptTap {
 };
 
 // Fingers moved in straight lines over a time: one for an orbit, two for a
-// pinch and pan.
+// pinch and pan. Or one finger that picks up an object where the camera
+// shows it and carries it to another object or to a screen point, where it
+// rests `hold` seconds before it lifts (the points are found when the step
+// runs).
 struct ScriptDrag {
   struct Finger {
     int id = 0;
@@ -58,6 +62,9 @@ struct ScriptDrag {
   };
   std::vector<Finger> fingers;
   double seconds = 0;
+  double hold = 0;
+  std::string object;    // the object to pick up; empty for a drag between points
+  std::string toObject;  // the object to carry it to; empty: to `fingers[0].to`
 };
 
 struct ScriptStep {

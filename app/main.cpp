@@ -5,11 +5,16 @@
 // CLI11 is included here only: it is slow to compile.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/bot/bot_runner.h"
+#include "app/data_folder_lock.h"
+#include "app/exit_status.h"
 #include "app/headless_runner.h"
 #include "app/prefs_command.h"
 #include "app/window/capture.h"
@@ -25,6 +30,17 @@ bool ParseScreen(const std::string& text, int& w, int& h) {
   if (std::sscanf(text.c_str(), "%dx%d%n%c", &w, &h, &n, &tail) < 2) return false;
   return n == static_cast<int>(text.size()) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
 }
+
+// Refuses NaN and the infinities before the range checks, which NaN passes
+// and an infinity fails with a message of hundreds of digits.
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+      char* end = nullptr;
+      const double v = std::strtod(text.c_str(), &end);
+      if (end != text.c_str() && *end == '\0' && !std::isfinite(v)) return "must be a finite number, not " + text;
+      return {};
+    },
+    "FINITE");
 
 }  // namespace
 
@@ -43,8 +59,8 @@ int main(int argc, char** argv) {
   std::string sceneFile;
   cli.add_option("--scene", options.scene, "First build index")->check(CLI::NonNegativeNumber);
   cli.add_option("--scene-file", sceneFile, "First scene from a file outside the build list (relative to the content folder)");
-  cli.add_option("--seconds", seconds, "Game time to run")->check(CLI::NonNegativeNumber);
-  cli.add_option("--dt", options.dt, "Frame time in seconds")->check(CLI::Range(1e-4, 1.0 / 3.0));
+  cli.add_option("--seconds", seconds, "Game time to run")->check(kFinite)->check(CLI::NonNegativeNumber);
+  cli.add_option("--dt", options.dt, "Frame time in seconds")->check(kFinite)->check(CLI::Range(1e-4, 1.0 / 3.0));
   cli.add_option("--seed", options.seed, "Seed of the game's random source");
   cli.add_option("--screen", screen, "Screen size in pixels, WxH (default 1080x1920)");
   cli.add_flag("--editor", options.editor, "Behave as inside the development editor");
@@ -54,9 +70,9 @@ int main(int argc, char** argv) {
   app::CaptureOptions capture;
   cli.add_option("--window", windowSize, "Window size, WxH (default 540x960)");
   cli.add_option("--screenshot", screenshot, "Write the frame at --at seconds to this PNG and exit");
-  cli.add_option("--at", capture.at, "Game time of the screenshot")->check(CLI::NonNegativeNumber);
+  cli.add_option("--at", capture.at, "Game time of the screenshot")->check(kFinite)->check(CLI::NonNegativeNumber);
   cli.add_option("--frames-dir", framesDir, "Write a PNG every --every seconds into this folder");
-  cli.add_option("--every", capture.every, "Seconds between pictures")->check(CLI::Range(0.01, 3600.0));
+  cli.add_option("--every", capture.every, "Seconds between pictures")->check(kFinite)->check(CLI::Range(0.01, 3600.0));
   cli.add_option("--audio", options.audioDriver,
                  "Play sound on this SDL audio driver (pulseaudio, alsa, disk, dummy); without it the headless game "
                  "is silent and the window plays on the first driver that opens. The disk driver writes to "
@@ -86,7 +102,16 @@ int main(int argc, char** argv) {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     int code = cli.exit(e);
-    return code == 0 ? 0 : 2;
+    return code == 0 ? app::kExitOk : app::kExitBadUsage;
+  }
+
+  // An empty folder name would quietly mean the player's own data folder.
+  for (auto [option, value] : {std::pair{cli.get_option("--data-dir"), &dataDir},
+                               std::pair{prefs->get_option("--data-dir"), &prefsDataDir}}) {
+    if (option->count() > 0 && value->empty()) {
+      std::fprintf(stderr, "knickknack: --data-dir: the folder name is empty\n");
+      return app::kExitBadUsage;
+    }
   }
 
   if (prefs->parsed()) {
@@ -120,11 +145,11 @@ int main(int argc, char** argv) {
   }
   if (!screen.empty() && !ParseScreen(screen, options.screenWidth, options.screenHeight)) {
     std::fprintf(stderr, "knickknack: --screen: \"%s\" is not WIDTHxHEIGHT\n", screen.c_str());
-    return 2;
+    return app::kExitBadUsage;
   }
   if (!engine::PlatformFromName(platform, options.platform)) {
     std::fprintf(stderr, "knickknack: --platform: unknown platform \"%s\"\n", platform.c_str());
-    return 2;
+    return app::kExitBadUsage;
   }
   if (!screenshot.empty()) capture.screenshot = screenshot;
   if (!framesDir.empty()) capture.framesDir = framesDir;
@@ -144,6 +169,19 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // One copy of the game per data folder; the lock is held until exit.
+  std::unique_ptr<app::DataFolderLock> lock;
+  std::string lockError;
+  switch (app::DataFolderLock::Take(options.dataDir, lock, lockError)) {
+    case app::DataFolderLock::Outcome::Taken: break;
+    case app::DataFolderLock::Outcome::HeldByAnother:
+      std::fprintf(stderr, "knickknack: %s; this copy stops\n", lockError.c_str());
+      return app::kExitAlreadyRunning;
+    case app::DataFolderLock::Outcome::Failed:
+      std::fprintf(stderr, "knickknack: %s; playing on without it\n", lockError.c_str());
+      break;
+  }
+
   if (headless) return capture.wanted() ? app::RunCapture(options, capture) : app::RunHeadless(options);
 
   app::WindowOptions window;
@@ -151,7 +189,7 @@ int main(int argc, char** argv) {
   if (cli.count("--dt")) window.fixedDt = options.dt;
   if (!windowSize.empty() && !ParseScreen(windowSize, window.width, window.height)) {
     std::fprintf(stderr, "knickknack: --window: \"%s\" is not WIDTHxHEIGHT\n", windowSize.c_str());
-    return 2;
+    return app::kExitBadUsage;
   }
   return app::RunWindow(options, window);
 }

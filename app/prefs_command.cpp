@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/data_folder_lock.h"
+#include "app/exit_status.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 
@@ -25,7 +27,7 @@ int Usage(const char* why) {
                "knickknack prefs: %s\nusage: knickknack prefs [--data-dir DIR] list | get KEY | "
                "set KEY int|float|string VALUE\n",
                why);
-  return 2;
+  return kExitBadUsage;
 }
 
 bool ParseInt(const std::string& text, int& out) {
@@ -51,6 +53,17 @@ int RunPrefsCommand(const std::filesystem::path& dataDir, const std::vector<std:
   if (verb == "set" && args.size() != 4) return Usage("set takes a key, a type and a value");
   if (verb != "list" && verb != "get" && verb != "set") return Usage(("unknown command \"" + verb + "\"").c_str());
 
+  // The running game keeps its own copy of every value and would write over
+  // a change made under it: sets wait until it is closed. Reading is fine.
+  std::unique_ptr<DataFolderLock> lock;
+  if (verb == "set") {
+    std::string error;
+    if (DataFolderLock::Take(dataDir, lock, error) == DataFolderLock::Outcome::HeldByAnother) {
+      std::fprintf(stderr, "knickknack prefs: %s; close it to change its preferences\n", error.c_str());
+      return kExitAlreadyRunning;
+    }
+  }
+
   int status = 0;
   // The store's own errors (a damaged file moved aside) go to stderr.
   int sink = engine::AddLogSink([](const engine::LogLine& line) { std::fprintf(stderr, "%s\n", line.text.c_str()); });
@@ -69,7 +82,7 @@ int RunPrefsCommand(const std::filesystem::path& dataDir, const std::vector<std:
         }
       if (!found) {
         std::fprintf(stderr, "knickknack prefs: \"%s\" is not set\n", args[1].c_str());
-        status = 1;
+        status = kExitNotSet;
       }
     } else {
       const std::string& key = args[1];

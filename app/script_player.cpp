@@ -6,6 +6,7 @@
 #include "engine/camera/camera.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
@@ -74,6 +75,38 @@ void ScriptPlayer::Tap(engine::Engine& engine, const ScriptTap& tap) {
   nextFrame_.push_back(TouchEvent(tap.finger, engine::TouchPhase::Ended, at));
 }
 
+bool ScriptPlayer::AimObjectDrag(engine::Engine& engine, ScriptDrag& drag) {
+  // Of several matches, the first that can be tapped and is not held frozen
+  // in place (as an object resting in a slot is).
+  engine::GameObject* object = nullptr;
+  for (engine::GameObject* candidate : engine.world().FindAll(drag.object)) {
+    if (!Tappable(*candidate)) continue;
+    const auto* body = candidate->GetComponent<engine::Rigidbody>();
+    if (body && body->constraints() == engine::RigidbodyConstraints::FreezeAll) continue;
+    object = candidate;
+    break;
+  }
+  if (!object) {
+    engine::Debug::LogError("Script: no active object at \"" + drag.object + "\" that can be dragged");
+    return false;
+  }
+  if (!TapPoint(engine, *object, drag.fingers[0].from)) {
+    engine::Debug::LogError("Script: \"" + drag.object + "\" is not on the screen");
+    return false;
+  }
+  if (drag.toObject.empty()) return true;
+  engine::GameObject* target = engine.world().Find(drag.toObject);
+  if (!target) {
+    engine::Debug::LogError("Script: no active object at \"" + drag.toObject + "\" to drag to");
+    return false;
+  }
+  if (!TapPoint(engine, *target, drag.fingers[0].to)) {
+    engine::Debug::LogError("Script: \"" + drag.toObject + "\" is not on the screen");
+    return false;
+  }
+  return true;
+}
+
 void ScriptPlayer::MoveDrags(engine::Engine& engine, double now) {
   for (auto it = drags_.begin(); it != drags_.end();) {
     const double t = it->drag.seconds > 0 ? std::clamp((now - it->start) / it->drag.seconds, 0.0, 1.0) : 1.0;
@@ -81,7 +114,7 @@ void ScriptPlayer::MoveDrags(engine::Engine& engine, double now) {
       const engine::Vec2 at = f.from + (f.to - f.from) * static_cast<float>(t);
       engine.input().Queue(TouchEvent(f.id, engine::TouchPhase::Moved, at));
     }
-    if (t >= 1.0) {
+    if (t >= 1.0 && now - it->start >= it->drag.seconds + it->drag.hold - 1e-9) {
       for (const ScriptDrag::Finger& f : it->drag.fingers)
         nextFrame_.push_back(TouchEvent(f.id, engine::TouchPhase::Ended, f.to));
       it = drags_.erase(it);
@@ -132,10 +165,12 @@ void ScriptPlayer::RunStep(engine::Engine& engine, const ScriptStep& step, doubl
     }
     case ScriptStep::Kind::Tap: Tap(engine, step.tap); break;
     case ScriptStep::Kind::Drag: {
+      ScriptDrag drag = step.drag;
+      if (!drag.object.empty() && !AimObjectDrag(engine, drag)) break;
       // The fingers land now and move from the next frame on.
-      for (const ScriptDrag::Finger& f : step.drag.fingers)
+      for (const ScriptDrag::Finger& f : drag.fingers)
         engine.input().Queue(TouchEvent(f.id, engine::TouchPhase::Began, f.from));
-      drags_.push_back({step.drag, now});
+      drags_.push_back({drag, now});
       break;
     }
   }

@@ -42,6 +42,8 @@ class ScriptPlayer {
   void RunStep(engine::Engine& engine, const ScriptStep& step, double now);
   void Tap(engine::Engine& engine, const ScriptTap& tap);
   void MoveDrags(engine::Engine& engine, double now);
+  // Finds where an object drag picks up and lets go; false (logged) when it cannot.
+  bool AimObjectDrag(engine::Engine& engine, ScriptDrag& drag);
 
   InputScript script_;
   size_t next_ = 0;

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "engine/render/light.h"
@@ -81,17 +80,15 @@ class FuzzProbe : public engine::Component {
   float seen_ = 0;
 };
 
-// One engine for the whole run, over an empty content folder: templates the
-// input names are simply missing.
+// One engine for the whole run, over fuzz/content: a few templates (one
+// nesting another, one naming itself, a broken one, one with two roots), so
+// that template loading and cloning are fuzzed too.
 engine::Engine& FuzzEngine() {
   static engine::Engine* engine = [] {
     engine::RegisterEngineTypes();
     engine::Types().Register<FuzzProbe>();
-    std::error_code ec;
-    std::filesystem::path content = std::filesystem::temp_directory_path(ec) / "knk_fuzz_scene_content";
-    std::filesystem::create_directories(content, ec);
     engine::EngineConfig config;
-    config.contentDir = content;
+    config.contentDir = KNK_FUZZ_CONTENT_DIR;
     config.seed = 1;
     return new engine::Engine(config);  // kept to the end of the process
   }();

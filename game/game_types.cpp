@@ -13,6 +13,7 @@ void RegisterCameraTypes();
 void RegisterGuideTypes();
 void RegisterAdsTypes();
 void RegisterAssistTypes();
+void RegisterMatchTypes();
 void RegisterMenuTypes();
 
 void RegisterGameTypes() {
@@ -26,6 +27,7 @@ void RegisterGameTypes() {
   RegisterGuideTypes();
   RegisterAdsTypes();
   RegisterAssistTypes();
+  RegisterMatchTypes();
   RegisterMenuTypes();
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build
-  libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libfmt-dev libcli11-dev
+  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libbullet-dev

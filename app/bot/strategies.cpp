@@ -7,6 +7,7 @@ std::unique_ptr<LevelStrategy> MakeStrategy(game::LevelType type) {
   switch (type) {
     case game::LevelType::GenericLevel: return MakeFindStrategy();
     case game::LevelType::BombLevel: return MakeFindStrategy();
+    case game::LevelType::MatchObjects: return MakeMatchStrategy();
     default: return nullptr;
   }
 }

@@ -17,5 +17,7 @@ std::string LevelTypeName(game::LevelType type);
 
 // Hidden-object and bomb levels (find_strategy.cpp).
 std::unique_ptr<LevelStrategy> MakeFindStrategy();
+// Match levels (match_strategy.cpp).
+std::unique_ptr<LevelStrategy> MakeMatchStrategy();
 
 }  // namespace app::bot

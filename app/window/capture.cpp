@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/exit_status.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "render_gl/gl_renderer.h"
@@ -90,7 +91,7 @@ int RunCapture(HeadlessOptions game, const CaptureOptions& capture) {
   game.hooks = &hooks;
   if (capture.screenshot && !game.seconds) game.seconds = capture.at;
   const int status = RunHeadless(game);
-  return status == 0 && hooks.failed() ? 1 : status;
+  return status == 0 && hooks.failed() ? kExitPictureFailed : status;
 }
 
 }  // namespace app

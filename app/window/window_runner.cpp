@@ -8,28 +8,20 @@
 #include <sstream>
 #include <thread>
 
+#include "app/exit_status.h"
 #include "app/headless_runner.h"
 #include "app/input_script.h"
 #include "app/script_player.h"
 #include "app/window/sdl_input.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
+#include "game/core/game_keys.h"
 #include "game/game_types.h"
 #include "render_gl/gl_renderer.h"
 #include "render_gl/gl_surface.h"
 
 namespace app {
 namespace {
-
-// Escape does what the on-screen pause button does: these are pressed, the
-// first one that can be.
-constexpr const char* kEscapeButtons[] = {"Canvas/Pause/Resume", "Canvas/HUD/Pause"};
-
-void PressEscapeButton(engine::Engine& engine) {
-  for (const char* path : kEscapeButtons)
-    if (engine::GameObject* button = engine.world().Find(path); button && engine.pressButton && engine.pressButton(*button))
-      return;
-}
 
 void FollowDrawable(gl::Surface& surface, SdlInput& input, engine::Engine* engine) {
   int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -63,7 +55,7 @@ std::filesystem::path ScreenshotFile(const std::filesystem::path& dataDir) {
 
 int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
   std::optional<ScriptPlayer> player;
-  if (!LoadScript(game, player)) return 2;
+  if (!LoadScript(game, player)) return kExitBadUsage;
   gl::SurfaceOptions so;
   so.width = window.width;
   so.height = window.height;
@@ -71,7 +63,7 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
   std::unique_ptr<gl::Surface> surface = gl::Surface::Open(so, error);
   if (!surface) {
     std::fprintf(stderr, "knickknack: %s\n", error.c_str());
-    return 1;
+    return kExitCannotStart;
   }
   int sink = AddStdoutLogSink(true);
 
@@ -83,6 +75,7 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
   int status = 0;
   {
     engine::Engine engine(std::move(config));
+    game::BindGameKeys(engine.ui());
     // Sound plays in real time: pictures taken at a fixed frame time stay
     // silent unless a driver is asked for.
     if (!window.capture.wanted() || !game.audioDriver.empty()) AttachSound(engine, game);
@@ -91,10 +84,10 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
     const bool booted = renderer && (game.sceneFile ? engine.BootFile(*game.sceneFile) : engine.Boot(game.scene));
     if (!renderer) {
       std::fprintf(stderr, "knickknack: nothing can be drawn: %s\n", error.c_str());
-      status = 1;
+      status = kExitCannotStart;
     } else if (!booted) {
       std::fprintf(stderr, "knickknack: the game cannot start: its first scene could not be loaded\n");
-      status = 1;
+      status = kExitCannotStart;
     } else {
       const std::optional<double> fixed = window.capture.wanted() ? std::optional<double>(game.dt) : window.fixedDt;
       CaptureSchedule schedule(window.capture);
@@ -117,7 +110,6 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
             case WindowCommand::Quit: running = false; break;
             case WindowCommand::Screenshot: screenshot = true; break;
             case WindowCommand::ToggleOverlay: renderer->SetOverlay(!renderer->overlay()); break;
-            case WindowCommand::Escape: PressEscapeButton(engine); break;
             case WindowCommand::Pause:
               if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) visible = false;
               engine.SetApplicationPaused(true);
@@ -160,9 +152,12 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
         surface->Swap();
         std::this_thread::sleep_until(start + framePeriod);
         now += dt;
-        if (game.seconds && now >= *game.seconds - 1e-9) running = false;
+        // As headless: the given time, else the script's last step.
+        if (game.seconds ? now >= *game.seconds - 1e-9
+                         : player && player->finished() && now >= player->lastTime() - 1e-9)
+          running = false;
       }
-      if (schedule.failed()) status = 1;
+      if (schedule.failed()) status = kExitPictureFailed;
     }
     renderer.reset();
   }

@@ -18,11 +18,37 @@ SinkTable& Sinks() {
   return table;
 }
 
+// One logged line stays one line: control characters (a newline or a NUL
+// in an object's name) are written as escapes.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      out += c;
+      continue;
+    }
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xf];
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 namespace Debug {
 void Write(LogLevel level, std::string_view text) {
-  LogLine line{level, std::string(text)};
+  LogLine line{level, Escaped(text)};
   auto& table = Sinks();
   std::lock_guard lock(table.mutex);
   for (auto& [id, sink] : table.sinks) sink(line);

@@ -1,6 +1,8 @@
 // Debug console: the plain lines the game logs, with a level.
 //
-// Lines carry no prefix or time stamp. Sinks receive every line in order;
+// Lines carry no prefix or time stamp, and each is one line: control
+// characters in a text (a newline in an object's name) are logged as
+// escapes ("\n", "\x00"). Sinks receive every line in order;
 // the headless runner prints them to standard output and tests keep them in
 // a LogCapture to read what was logged.
 #pragma once

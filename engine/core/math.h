@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace engine {
@@ -179,6 +180,12 @@ struct Mat4 {
 
 namespace Mathf {
 inline float Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
+// a + b, held at the ends of the int range instead of overflowing.
+inline int SaturatingAdd(int a, int b) {
+  int sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }

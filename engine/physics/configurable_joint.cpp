@@ -36,6 +36,12 @@ void ConfigurableJoint::SetConnectedBody(Rigidbody* body) {
   if (rec_) physics_->impl().MarkDirty(rec_);
 }
 
+void ConfigurableJoint::SetConnectedAnchor(Vec3 anchor) {
+  connectedAnchor_ = anchor;
+  autoConfigureConnectedAnchor_ = false;
+  if (rec_) physics_->impl().MarkDirty(rec_);
+}
+
 void ConfigurableJoint::DrivesChanged() {
   if (rec_ && rec_->constraint) physics_->impl().ApplyDrives(rec_);
 }

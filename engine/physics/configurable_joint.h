@@ -86,6 +86,11 @@ class ConfigurableJoint : public Component {
   void SetConnectedBody(Rigidbody* body);
   Vec3 anchor() const { return anchor_; }
   Vec3 connectedAnchor() const { return connectedAnchor_; }
+  // Fixes the connected anchor (in the connected object's space, or the
+  // world's without a connected body) and stops its automatic placement: a
+  // joint made now and first simulated a few frames later still holds the
+  // point it was made for, wherever its bodies have moved meanwhile.
+  void SetConnectedAnchor(Vec3 anchor);
   bool autoConfigureConnectedAnchor() const { return autoConfigureConnectedAnchor_; }
   Vec3 axis() const { return axis_; }
   Vec3 secondaryAxis() const { return secondaryAxis_; }

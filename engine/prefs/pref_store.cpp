@@ -22,6 +22,9 @@ namespace {
 // fresh file and is where older layouts get brought up to date.
 constexpr int kSchemaVersion = 1;
 
+// How long a write waits for another connection to let go of the file.
+constexpr int kBusyTimeoutMs = 3000;
+
 // The value column has no declared type, so SQLite keeps each value exactly
 // as bound: INTEGER for ints, REAL for floats (NULL for NaN), TEXT for strings.
 constexpr const char* kCreateSchema =
@@ -211,6 +214,8 @@ PrefStore::Attached PrefStore::Attach(const fs::path& file, std::string& why) {
     return fail(IsDamage(code) ? Attached::Damaged : Attached::Failed, Describe(db_, code));
   };
   if (rc != SQLITE_OK) return failWith(rc);
+  // Another process holding the file (a tool reading it) is waited for.
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
   // The check comes before anything writes, so a damaged file is moved aside
   // with the bytes it had.
@@ -228,6 +233,21 @@ PrefStore::Attached PrefStore::Attach(const fs::path& file, std::string& why) {
   if (version > kSchemaVersion) {
     return fail(Attached::Newer, "was written by a newer version of the game (layout " +
                                      std::to_string(version) + ")");
+  }
+
+  // Whether the file is ours is settled before anything is written to it, so
+  // another program's database is moved aside exactly as it was: a file
+  // without our layout number must be empty, and one with it must have our
+  // table (the statements prepare only against it).
+  if (version < 1) {
+    rows.clear();
+    rc = Query(db_, "SELECT name FROM sqlite_schema", rows);
+    if (rc != SQLITE_OK) return failWith(rc);
+    if (!rows.empty()) {
+      return fail(Attached::Damaged, "is not a preference store (it holds \"" + rows[0] + "\")");
+    }
+  } else if (!Prepare(rc)) {
+    return fail(rc == SQLITE_ERROR ? Attached::Damaged : Attached::Failed, Describe(db_, rc));
   }
 
   rows.clear();
@@ -250,19 +270,23 @@ PrefStore::Attached PrefStore::Attach(const fs::path& file, std::string& why) {
     }
   }
 
-  // A file whose table does not look like ours counts as damaged: it is
-  // moved aside rather than used or overwritten.
-  for (auto [sql, stmt] : {std::pair{kUpsert, &upsert_}, std::pair{kErase, &erase_}}) {
-    rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-    if (rc != SQLITE_OK) {
-      return fail(rc == SQLITE_ERROR ? Attached::Damaged : Attached::Failed, Describe(db_, rc));
-    }
+  // A fresh file's statements are prepared once its table exists.
+  if (upsert_ == nullptr && !Prepare(rc)) {
+    return fail(rc == SQLITE_ERROR ? Attached::Damaged : Attached::Failed, Describe(db_, rc));
   }
 
   if (!LoadValues(why, rc)) {
     return fail(IsDamage(rc) || rc == SQLITE_ERROR ? Attached::Damaged : Attached::Failed, why);
   }
   return Attached::Ready;
+}
+
+bool PrefStore::Prepare(int& rc) {
+  for (auto [sql, stmt] : {std::pair{kUpsert, &upsert_}, std::pair{kErase, &erase_}}) {
+    rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+    if (rc != SQLITE_OK) return false;
+  }
+  return true;
 }
 
 bool PrefStore::LoadValues(std::string& why, int& rc) {
@@ -314,35 +338,86 @@ void PrefStore::Detach(bool checkpoint) {
   db_ = nullptr;
 }
 
-void PrefStore::Put(std::string_view key, Value value) {
-  if (db_ != nullptr) {
-    int rc = BindText(upsert_, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()) + 1);
-    if (rc == SQLITE_OK) {
-      if (const int* i = std::get_if<int>(&value)) {
-        rc = sqlite3_bind_int64(upsert_, 3, *i);
-      } else if (const float* f = std::get_if<float>(&value)) {
-        // SQLite turns a NaN into NULL anyway; loading maps NULL back to NaN.
-        rc = std::isnan(*f) ? sqlite3_bind_null(upsert_, 3)
-                            : sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
-      } else {
-        rc = BindText(upsert_, 3, std::get<std::string>(value));
-      }
+int PrefStore::Write(std::string_view key, const Value& value) {
+  int rc = BindText(upsert_, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()) + 1);
+  if (rc == SQLITE_OK) {
+    if (const int* i = std::get_if<int>(&value)) {
+      rc = sqlite3_bind_int64(upsert_, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      // SQLite turns a NaN into NULL anyway; loading maps NULL back to NaN.
+      rc = std::isnan(*f) ? sqlite3_bind_null(upsert_, 3)
+                          : sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
+    } else {
+      rc = BindText(upsert_, 3, std::get<std::string>(value));
     }
-    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE) {
-      Debug::LogError("Preferences: could not save \"" + std::string(key) + "\" to " +
-                      file_.string() + " (" + Describe(db_, rc) +
-                      "); keeping the value for this run only");
-    }
-    sqlite3_reset(upsert_);
   }
+  if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+  sqlite3_reset(upsert_);
+  return rc;
+}
+
+void PrefStore::Cache(std::string_view key, Value value) {
   auto it = values_.find(key);
   if (it == values_.end()) {
     values_.emplace(std::string(key), std::move(value));
   } else {
     it->second = std::move(value);
   }
+}
+
+void PrefStore::Put(std::string_view key, Value value) {
+  if (db_ != nullptr) {
+    int rc = Write(key, value);
+    if (rc != SQLITE_DONE) {
+      Debug::LogError("Preferences: could not save \"" + std::string(key) + "\" to " +
+                      file_.string() + " (" + Describe(db_, rc) +
+                      "); keeping the value for this run only");
+    }
+  }
+  Cache(key, std::move(value));
+}
+
+void PrefStore::Commit(const PrefBatch& batch) {
+  if (batch.empty()) return;
+  if (db_ != nullptr) {
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+      for (const auto& [key, value] : batch.sets_) {
+        rc = Write(key, value);
+        if (rc != SQLITE_DONE) break;
+        rc = SQLITE_OK;
+      }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string reason = Describe(db_, rc);
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      std::string keys;
+      for (const auto& set : batch.sets_) {
+        if (keys.find("\"" + set.first + "\"") != std::string::npos) continue;
+        keys += (keys.empty() ? "\"" : ", \"") + set.first + "\"";
+      }
+      Debug::LogError("Preferences: could not save " + keys + " together to " + file_.string() +
+                      " (" + reason + "); none of them was saved, keeping the values for this run only");
+    }
+  }
+  for (const auto& [key, value] : batch.sets_) Cache(key, value);
+}
+
+PrefBatch& PrefBatch::SetInt(std::string_view key, int value) {
+  sets_.emplace_back(std::string(key), PrefValue{value});
+  return *this;
+}
+
+PrefBatch& PrefBatch::SetFloat(std::string_view key, float value) {
+  sets_.emplace_back(std::string(key), PrefValue{value});
+  return *this;
+}
+
+PrefBatch& PrefBatch::SetString(std::string_view key, std::string_view value) {
+  sets_.emplace_back(std::string(key), PrefValue{std::string(value)});
+  return *this;
 }
 
 void PrefStore::SetInt(std::string_view key, int value) { Put(key, Value{value}); }
@@ -370,6 +445,10 @@ float PrefStore::GetFloat(std::string_view key, float defaultValue) const {
 std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
   const std::string* value = Find<std::string>(key);
   return value != nullptr ? *value : std::string(defaultValue);
+}
+
+void PrefStore::SetBusyTimeout(int milliseconds) {
+  if (db_ != nullptr) sqlite3_busy_timeout(db_, milliseconds);
 }
 
 bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }

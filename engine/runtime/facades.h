@@ -33,6 +33,7 @@ inline std::string GetString(std::string_view key, std::string_view d = {}) {
   return Engine::Current().prefs().GetString(key, d);
 }
 inline bool HasKey(std::string_view key) { return Engine::Current().prefs().HasKey(key); }
+inline void Commit(const PrefBatch& batch) { Engine::Current().prefs().Commit(batch); }
 }  // namespace PlayerPrefs
 
 namespace Scenes {

@@ -5,12 +5,13 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 
 namespace game {
 namespace {
 
-void StoreIfEmpty(std::string_view key, const std::string& id) {
-  if (!id.empty() && engine::PlayerPrefs::GetString(key, "").empty()) engine::PlayerPrefs::SetString(key, id);
+void StoreIfEmpty(const StringKey& key, const std::string& id) {
+  if (!id.empty() && Prefs::Get(key).empty()) Prefs::Set(key, id);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/runtime/facades.h"
 #include "game/ads/ad_reward_manager.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "services/ads/mediation_networks.h"
 #include "services/ads/mobile_ads.h"
 
@@ -15,7 +16,6 @@ namespace {
 using engine::Debug::Log;
 using Self = engine::Ref<GoogleMobileAdsMediationScript>;
 
-constexpr std::string_view kConsentKey = "ConsentPopUp";
 
 // A handler that reaches the service only while it exists.
 template <class... Args>
@@ -45,9 +45,9 @@ void GoogleMobileAdsMediationScript::Reflect(engine::Reflector<GoogleMobileAdsMe
 }
 
 void GoogleMobileAdsMediationScript::Awake() {
-  if (engine::PlayerPrefs::GetInt(kConsentKey, 0) == 1) {
+  if (Prefs::Get(keys::consentPopUp) == 1) {
     Consent(true);
-    engine::PlayerPrefs::SetInt(kConsentKey, 2);
+    Prefs::Set(keys::consentPopUp, 2);
   }
 }
 
@@ -62,13 +62,12 @@ void GoogleMobileAdsMediationScript::RestrictAge(bool value) {
 }
 
 void GoogleMobileAdsMediationScript::Start() {
-  using engine::PlayerPrefs::GetString;
-  android_Banner = GetString(Constant::AndriodBanner, "");
-  ios_Banner = GetString(Constant::IosBanner, "");
-  andriod_Interstitial = GetString(Constant::AndriodInterstitial, "");
-  ios_Interstitial = GetString(Constant::IosInterstitial, "");
-  andriod_Rewarded = GetString(Constant::AndroidRewarded, "");
-  ios_Rewarded = GetString(Constant::IosRewarded, "");
+  android_Banner = Prefs::Get(Constant::AndriodBanner);
+  ios_Banner = Prefs::Get(Constant::IosBanner);
+  andriod_Interstitial = Prefs::Get(Constant::AndriodInterstitial);
+  ios_Interstitial = Prefs::Get(Constant::IosInterstitial);
+  andriod_Rewarded = Prefs::Get(Constant::AndroidRewarded);
+  ios_Rewarded = Prefs::Get(Constant::IosRewarded);
 
   services::ads::MobileAds& sdk = services::ads::MobileAds::Instance();
   sdk.SetiOSAppPauseOnBackground(true);

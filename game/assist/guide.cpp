@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_motion_controls.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "game/hidden/level_handler.h"
 #include "game/hidden/objects_hidden.h"
 #include "game/hidden/timer.h"
@@ -75,7 +76,7 @@ void Guide::FoundObject(Objects_Hidden& /*found*/) {
   engine::Debug::Log("FoundObject");
   Unsubscribe();
   ActiveHandGuide(false, {});
-  engine::PlayerPrefs::SetInt(Constant::tutorial, 1);
+  Prefs::Set(Constant::tutorial, 1);
   TurnOffAllColiders(true);
   // The countdown waited for the lesson; the rest of the level is played
   // against the clock.

@@ -11,13 +11,13 @@
 #include "game/ads/ads_manager.h"
 #include "game/core/canvas_manager.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "game/core/game_handler.h"
 #include "game/hidden/level_handler.h"
 
 namespace game {
 namespace {
 
-using engine::PlayerPrefs::GetInt;
 
 void SetButton(engine::CanvasGroup* group, bool on) {
   if (!group) return;
@@ -65,7 +65,7 @@ void ReviveManager::Reflect(engine::Reflector<ReviveManager>& r) {
 
 void ReviveManager::InitRevive() {
   gameObject().SetActive(true);
-  ShowCash(GetInt(Constant::playerCash, 0));
+  ShowCash(Prefs::Get(Constant::playerCash));
   Refill(reviveCash, reviveCashImage);
   Refill(reviveVideoAd, reviveVideoAdImage);
   SetButton(reviveCash.get(), false);
@@ -74,7 +74,7 @@ void ReviveManager::InitRevive() {
 }
 
 void ReviveManager::SetButtonsState() {
-  if (GetInt(Constant::playerCash, 0) >= reviveStarCost) {
+  if (Prefs::Get(Constant::playerCash) >= reviveStarCost) {
     SetButton(reviveCash.get(), true);
     StartCoroutine(ReviveAvaiablity(reviveCashImage, reviveCash));
   }
@@ -117,12 +117,12 @@ void ReviveManager::WatchAdToRevive() { Revive(ReviveStates::OnVideoAd); }
 
 void ReviveManager::Revive(ReviveStates state) {
   if (state == ReviveStates::OnCash) {
-    const int cash = GetInt(Constant::playerCash, 0);
+    const int cash = Prefs::Get(Constant::playerCash);
     if (cash < reviveStarCost) {
       engine::Debug::Log("Not enough cash to revive");
       return;
     }
-    engine::PlayerPrefs::SetInt(Constant::playerCash, cash - reviveStarCost);
+    Prefs::Set(Constant::playerCash, cash - reviveStarCost);
     ShowCash(cash - reviveStarCost);
     RevivePlayer();
     CloseHint();

@@ -7,6 +7,7 @@
 #include "game/assist/guide.h"
 #include "game/camera/camera_motion_controls.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "game/core/game_handler.h"
 
 namespace game {
@@ -44,9 +45,9 @@ engine::Routine RotationEnv::Intro() {
     if (engine::Camera* c = cam.get()) c->orthographicSize = engine::Mathf::Lerp(maxFov, currentFov, timer * 0.5f);
     co_await engine::EndOfFrame();
   }
-  const int tutorial = engine::PlayerPrefs::GetInt(Constant::tutorial, 0);
+  const int tutorial = Prefs::Get(Constant::tutorial);
   co_await engine::WaitSeconds(1);
-  if (tutorial != 0 || engine::PlayerPrefs::GetInt(Constant::levelCompleted, 0) != 0) {
+  if (tutorial != 0 || Prefs::Get(Constant::levelCompleted) != 0) {
     if (camControls) camControls->preLevelStart = false;
   } else {
     GameHandler* gh = GameHandler::instance.get();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -13,6 +14,8 @@
 #include "game/ads/google_mobile_ads_mediation_script.h"
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
+#include "game/core/level_controller.h"
+#include "game/core/prefs.h"
 #include "game/hidden/level_handler.h"
 
 namespace game {
@@ -20,6 +23,13 @@ namespace game {
 namespace {
 LevelType SceneLevelType() {
   return GameHandler::instance ? GameHandler::instance->levelType : LevelType::GenericLevel;
+}
+
+// The scene's level controller, or null with the line its level type logs.
+LevelController* SceneController() {
+  LevelController* controller = GameHandler::SceneController();
+  if (!controller) engine::Debug::Log(GameHandler::MissingControllerLine(SceneLevelType()));
+  return controller;
 }
 }  // namespace
 
@@ -60,58 +70,72 @@ void CanvasManager::Reflect(engine::Reflector<CanvasManager>& r) {
 
 void CanvasManager::Awake() { instance = this; }
 
+bool CanvasManager::CanPause() const {
+  if (SceneLevelType() == LevelType::SortObjects) return true;
+  switch (GameHandler::gameState) {
+    case GameState::GameStart: return true;
+    case GameState::Revive: return !(revive && revive->activeInHierarchy());
+    default: return false;
+  }
+}
+
+// Once a button has started leaving the scene, the screens' buttons do
+// nothing more: a second Restart on the win panel would undo the win twice.
+bool CanvasManager::LoadPending() const {
+  if (loadPending_) engine::Debug::Log("A scene is already loading; the press is ignored");
+  return loadPending_;
+}
+
 void CanvasManager::GamePause() {
+  if (LoadPending()) return;
+  if (!CanPause()) {
+    engine::Debug::Log("Game Is Not Playing , You can not Pause");
+    return;
+  }
   ShowInterstitial();
   GameHandler::gameState = GameState::GamePaused;
   if (GameHandler::instance) GameHandler::instance->StateManager();
 }
 
 void CanvasManager::Resume() {
+  if (LoadPending()) return;
   if (GameHandler::gameState != GameState::GamePaused) {
     engine::Debug::Log("Game Is Not Paused , You can not Resume");
     return;
   }
-  switch (SceneLevelType()) {
-    case LevelType::GenericLevel:
-    case LevelType::BombLevel:
-      if (Level_Handler* lh = GameHandler::SceneLevelHandler()) lh->GameResumed();
-      else engine::Debug::Log("Level_Handler is Null");
-      break;
-    case LevelType::MatchObjects:
-      engine::Debug::Log("MatchObjectsHandler is Null");  // the match controller comes later
-      break;
-    case LevelType::SortObjects:
-      break;
-  }
+  if (SceneLevelType() == LevelType::SortObjects) return;  // a sort level has no pause states
+  if (LevelController* controller = SceneController()) controller->ResumePlay();
 }
 
 void CanvasManager::RestartScene() {
-  using engine::PlayerPrefs::GetInt;
-  using engine::PlayerPrefs::SetInt;
+  if (LoadPending()) return;
   if (GameHandler::gameState == GameState::LevelComplete) {
     // Undo the win's advance, so the level just won loads again with the
-    // variant just played.
-    int level = GetInt(Constant::levelSelected) - 1;
-    if (level < 1) {
-      // The win of the last level wrapped the level number to 1: the level
-      // just won is the last one.
-      const int levels = engine::Scenes::sceneCountInBuildSettings() - 1 - sceneOffset;
-      level = levels >= 1 ? levels : 1;
-    }
-    SetInt(Constant::levelSelected, level);
-    const std::string variantKey = NumberedKey(Constant::levelVariant, level);
-    SetInt(variantKey, GetInt(variantKey) - 1);
+    // variant just played; both keys change in one commit.
+    int level = Prefs::SelectedLevel(sceneOffset) - 1;
+    // The win of the last level wrapped the level number to 1: the level
+    // just won is the last one.
+    if (level < 1) level = Prefs::LevelCount(sceneOffset);
+    Prefs::Batch()
+        .Set(Constant::levelSelected, level)
+        .Set(Constant::levelVariant, level, engine::Mathf::SaturatingAdd(Prefs::Get(Constant::levelVariant, level), -1))
+        .Commit();
   }
+  loadPending_ = true;
   CloneLoadingScreen();
   StartCoroutine(LoadLevelWithDelay(1));
 }
 
 void CanvasManager::NextLevel() {
+  if (LoadPending()) return;
+  loadPending_ = true;
   CloneLoadingScreen();
   StartCoroutine(LoadLevelWithDelay(1));
 }
 
 void CanvasManager::Home() {
+  if (LoadPending()) return;
+  loadPending_ = true;
   CloneLoadingScreen();
   StartCoroutine(LoadLevelWithDelay(1, 0));
 }
@@ -141,7 +165,7 @@ void CanvasManager::CloneLoadingScreen() {
 
 engine::Routine CanvasManager::LoadLevelWithDelay(float delay) {
   co_await engine::WaitSeconds(delay);
-  SendLoadLevel(engine::PlayerPrefs::GetInt(Constant::levelSelected, 1) + sceneOffset);
+  SendLoadLevel(Prefs::SelectedLevel(sceneOffset) + sceneOffset);
 }
 
 engine::Routine CanvasManager::LoadLevelWithDelay(float delay, int index) {
@@ -158,18 +182,8 @@ void CanvasManager::SendLoadLevel(int buildIndex) {
 }
 
 void AnimationObject::ObjectiveAnimComplete() {
-  switch (SceneLevelType()) {
-    case LevelType::GenericLevel:
-    case LevelType::BombLevel:
-      if (Level_Handler* lh = GameHandler::SceneLevelHandler()) lh->StartGamePlay();
-      else engine::Debug::Log("Level_Handler is Null");
-      break;
-    case LevelType::MatchObjects:
-      engine::Debug::Log("MatchObjectsHandler is Null");
-      break;
-    case LevelType::SortObjects:
-      break;
-  }
+  if (SceneLevelType() == LevelType::SortObjects) return;  // a sort level starts itself
+  if (LevelController* controller = SceneController()) controller->BeginPlay();
 }
 
 void AnimatorEvents_UI::GameObjects_Disable() { gameObject().SetActive(false); }

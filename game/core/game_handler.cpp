@@ -13,7 +13,9 @@
 #include "game/camera/touch_handler.h"
 #include "game/assist/hints.h"
 #include "game/assist/revive.h"
+#include "game/core/level_controller.h"
 #include "game/hidden/level_handler.h"
+#include "game/match/match_objects_handler.h"
 
 namespace game {
 
@@ -42,24 +44,29 @@ float GameHandler::SensitivityScale(int width, int height) {
 
 Level_Handler* GameHandler::SceneLevelHandler() { return instance ? instance->level_Handler.get() : nullptr; }
 
+LevelController* GameHandler::SceneController() { return instance ? instance->levelController.get() : nullptr; }
+
+const char* GameHandler::MissingControllerLine(LevelType type) {
+  switch (type) {
+    case LevelType::MatchObjects:
+      return "MatchObjectsHandler is Null";
+    case LevelType::SortObjects:
+      return "SortObjectsHandler is Null";
+    case LevelType::GenericLevel:
+    case LevelType::BombLevel:
+      break;
+  }
+  return "Level_Handler is Null";
+}
+
 void GameHandler::ReviveLevel() {
   GameHandler* gh = instance.get();
   if (!gh) {
     engine::Debug::Log("GameHandler is Null");
     return;
   }
-  switch (gh->levelType) {
-    case LevelType::GenericLevel:
-    case LevelType::BombLevel:
-      if (Level_Handler* lh = gh->level_Handler.get()) lh->Revive();
-      else engine::Debug::Log("Level_Handler is Null");
-      break;
-    case LevelType::MatchObjects:
-      engine::Debug::Log("MatchObjectsHandler is Null");  // the match controller comes later
-      break;
-    case LevelType::SortObjects:
-      break;
-  }
+  if (LevelController* controller = gh->levelController.get()) controller->GrantRevive();
+  else engine::Debug::Log(MissingControllerLine(gh->levelType));
 }
 
 void GameHandler::Awake() {
@@ -79,75 +86,57 @@ void GameHandler::Start() {
   StateManager();
 }
 
-void GameHandler::StateManager() {
-  switch (levelType) {
-    case LevelType::GenericLevel:
-    case LevelType::BombLevel:
-      DispatchHidden();
-      break;
-    case LevelType::MatchObjects:
-      DispatchMatch();
-      break;
-    case LevelType::SortObjects:
-      // A sort level drives itself: only the first step has an action.
-      if (gameState == GameState::LevelLoading) {
-        gameState = GameState::InitLevel;
-        StateManager();
-      }
-      break;
+void GameHandler::FindController() {
+  levelController = nullptr;
+  for (LevelController* controller : engine::FindObjectsOfType<LevelController>()) {
+    if (!controller->Controls(levelType)) continue;
+    levelController = controller;
+    break;
   }
+  level_Handler = dynamic_cast<Level_Handler*>(levelController.get());
+  MatchObjectsHandler = dynamic_cast<game::MatchObjectsHandler*>(levelController.get());
+  if (engine::Camera* cam = engine::Camera::main()) cameraControls = cam->GetComponent<CameraMotionControls>();
 }
 
-void GameHandler::DispatchHidden() {
+void GameHandler::StateManager() {
   if (gameState == GameState::LevelLoading) {
-    level_Handler = engine::FindObjectOfType<Level_Handler>();
-    if (engine::Camera* cam = engine::Camera::main()) cameraControls = cam->GetComponent<CameraMotionControls>();
+    FindController();
     gameState = GameState::InitLevel;
     StateManager();
     return;
   }
-  Level_Handler* lh = level_Handler.get();
-  if (!lh) {
-    engine::Debug::Log("Level_Handler is Null");
+  // A sort level drives itself: only the first step has an action.
+  if (levelType == LevelType::SortObjects) return;
+  LevelController* controller = levelController.get();
+  if (!controller) {
+    engine::Debug::Log(MissingControllerLine(levelType));
     return;
   }
   switch (gameState) {
     case GameState::LevelLoading:
       break;
     case GameState::InitLevel:
-      lh->InitLevelhandler(userGuide, reviveManager);
-      lh->InitLevel();
+      controller->EnterInitLevel(userGuide, reviveManager);
       break;
     case GameState::LevelObjective:
-      lh->LevelObjective();
+      controller->EnterLevelObjective();
       break;
     case GameState::GameStart:
-      lh->StartLevel();
+      controller->EnterGameStart();
       break;
     case GameState::GamePaused:
-      lh->GamePaused();
+      controller->EnterGamePaused();
       break;
     case GameState::Revive:
-      lh->InitRevive();
+      controller->EnterRevive();
       break;
     case GameState::LevelComplete:
-      lh->LevelComplete();
+      controller->EnterLevelComplete();
       break;
     case GameState::LevelFailed:
-      if (levelType == LevelType::BombLevel) lh->OnLevelFailed();
-      else lh->LevelFailed();
+      controller->EnterLevelFailed();
       break;
   }
-}
-
-void GameHandler::DispatchMatch() {
-  if (gameState == GameState::LevelLoading) {
-    gameState = GameState::InitLevel;
-    StateManager();
-    return;
-  }
-  // The match level controller is not in the game yet.
-  engine::Debug::Log("MatchObjectsHandler is Null");
 }
 
 }  // namespace game

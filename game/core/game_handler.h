@@ -23,6 +23,8 @@ class CameraMotionControls;
 class Guide;
 class Hints;
 class Level_Handler;
+class LevelController;
+class MatchObjectsHandler;
 class ReviveManager;
 class TouchHandler;
 
@@ -41,9 +43,15 @@ class GameHandler : public engine::Component {
   static bool InBombLevel() { return instance && instance->levelType == LevelType::BombLevel; }
   // The running scene's hidden-object level controller; null outside one.
   static Level_Handler* SceneLevelHandler();
-  // Gives the running level its revive, by the scene's level type (the
-  // revive offer and a paid revive video both end here).
+  // The running scene's level controller, of whatever kind; null before the
+  // level has loaded or in a scene without one.
+  static LevelController* SceneController();
+  // Gives the running level its revive (the revive offer and a paid revive
+  // video both end here).
   static void ReviveLevel();
+  // "Level_Handler is Null", "MatchObjectsHandler is Null"...: the line
+  // logged when the scene lacks the controller its level type needs.
+  static const char* MissingControllerLine(LevelType type);
 
   // Scales the camera sensitivity to the screen, then takes the instance
   // and puts the state back to LevelLoading.
@@ -59,12 +67,10 @@ class GameHandler : public engine::Component {
   static float SensitivityScale(int width, int height);
 
   LevelType levelType = LevelType::GenericLevel;
-  engine::Ref<Level_Handler> level_Handler;  // found when a hidden-object or bomb level loads
+  engine::Ref<LevelController> levelController;  // the scene's controller, found when the level loads
+  engine::Ref<Level_Handler> level_Handler;  // the controller of a hidden-object or bomb level
   engine::Ref<TouchHandler> touchHandler;  // added by the level camera when it starts
-  // The match controller and the player inputs are not in the game yet:
-  // until they are, these name their objects, and the calls to them are
-  // logged and do nothing.
-  engine::ObjectRef MatchObjectsHandler;
+  engine::Ref<game::MatchObjectsHandler> MatchObjectsHandler;  // the controller of a match level
   engine::Ref<Guide> userGuide;
   engine::ObjectRef iconsPrefab;  // one HUD icon (an Image), cloned beside itself
   engine::Ref<CameraMotionControls> cameraControls;  // found on the main camera when the level loads
@@ -75,8 +81,8 @@ class GameHandler : public engine::Component {
   float mobileSenstivity = 0.0025f;
 
  private:
-  void DispatchHidden();
-  void DispatchMatch();
+  // Finds the scene's controller and the camera controls, once.
+  void FindController();
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/physics/collider.h"
 #include "engine/render/asset_ref.h"
 #include "engine/render/sprite.h"
@@ -23,6 +24,7 @@
 #include "game/core/canvas_manager.h"
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
+#include "game/core/prefs.h"
 #include "game/hidden/objects_hidden.h"
 #include "game/hidden/timer.h"
 #include "game/shell/audio_manager.h"
@@ -31,10 +33,10 @@ namespace game {
 
 namespace {
 namespace ev = analytics_events;
-using engine::PlayerPrefs::GetInt;
-using engine::PlayerPrefs::SetInt;
+using Prefs::Get;
 
 CanvasManager* Screens() { return CanvasManager::instance.get(); }
+int SceneOffset() { return Screens() ? Screens()->sceneOffset : 1; }
 
 void SetActive(const engine::ObjectRef& object, bool active) {
   if (object) object->SetActive(active);
@@ -93,20 +95,24 @@ void Level_Handler::InitLevelhandler(engine::Ref<Guide> guide, engine::Ref<Reviv
   userGuide = guide;
   reviveManager = revive;
   gameHandler_ = GameHandler::instance;
+  // Read (and, when out of range, logged) once; the variant set-up uses it.
+  levelSelected = Prefs::SelectedLevel(SceneOffset());
   VariantInitialization();
-  levelSelected = GetInt(Constant::levelSelected, 1);
-  levelCompleted = GetInt(Constant::levelCompleted, 0);
+  levelCompleted = Get(Constant::levelCompleted);
   const int variants = static_cast<int>(multipleObjectsParent.size());
-  levelVariant = std::clamp(GetInt(NumberedKey(Constant::levelVariant, levelSelected), 0), 0, std::max(0, variants - 1));
+  levelVariant = std::clamp(Get(Constant::levelVariant, levelSelected), 0, std::max(0, variants - 1));
   GetFindableObjectsInList();
   PlaySound(static_cast<int>(AudioClips::GamePlay));
 }
 
 void Level_Handler::VariantInitialization() {
-  const int selected = GetInt(Constant::levelSelected);
-  if (GetInt(Constant::levelVariantOldUser) == 0 && selected >= 2) {
-    for (int n = 1; n <= selected - 1; ++n) SetInt(NumberedKey(Constant::levelVariant, n), 1);
-    SetInt(Constant::levelVariantOldUser, 1);
+  // A stored level beyond the last one counts as the last, so the loop is
+  // bounded by the build; the variants and the flag land in one commit.
+  const int selected = levelSelected;
+  if (Get(Constant::levelVariantOldUser) == 0 && selected >= 2) {
+    Prefs::Batch batch;
+    for (int n = 1; n <= selected - 1; ++n) batch.Set(Constant::levelVariant, n, 1);
+    batch.Set(Constant::levelVariantOldUser, 1).Commit();
   }
 }
 
@@ -135,10 +141,10 @@ void Level_Handler::GetFindableObjectsInList() {
   findableObjects = parent;
   if (levelVariant < static_cast<int>(multipleEnvParent.size())) SetActive(multipleEnvParent[levelVariant], true);
   parent->SetActive(true);
-  tutorial = GetInt(Constant::tutorial, 0);
+  tutorial = Get(Constant::tutorial);
 
   std::vector<int> list = GenerateRandomList(objectsToBeFound, 0, children);
-  if (tutorial == 0 && GetInt(Constant::levelCompleted) == 0)
+  if (tutorial == 0 && Get(Constant::levelCompleted) == 0)
     for (int i = 0; i < objectsToBeFound; ++i) list[static_cast<size_t>(i)] = i;
   for (int index : list) {
     engine::GameObject& child = parent->transform().GetChild(index)->gameObject();
@@ -172,7 +178,7 @@ std::vector<int> Level_Handler::GenerateRandomList(int listCount, int min, int m
 
 void Level_Handler::InitLevel() {
   if (refused_) return;  // logged at selection: the level does not start
-  const int n = levelCompleted + 1;
+  const int n = engine::Mathf::SaturatingAdd(levelCompleted, 1);
   AnalyticsManager::GA_Event(GAEvent::Started, std::to_string(n));
   InitFireBase::FireBaseEvent(ev::kLevelPlaying, ev::kEventLevelStart, std::to_string(n));
   GameHandler::gameState = GameState::LevelObjective;
@@ -217,7 +223,7 @@ void Level_Handler::StartLevel() {
   if (timer) timer->InitTimer();
   else engine::Debug::Log("Timer is Null");
   if (CanvasManager* cm = Screens()) SetActive(cm->TimerObj, true);
-  if (tutorial != 0 || GetInt(Constant::levelCompleted) != 0 || !userGuide) {
+  if (tutorial != 0 || Get(Constant::levelCompleted) != 0 || !userGuide) {
     // Without a guide in the scene there is nothing to wait for: play against the clock.
     if (timer) timer->isInitialized = true;
   } else {
@@ -244,18 +250,25 @@ engine::Routine Level_Handler::WinRoutine() {
 }
 
 void Level_Handler::LevelComplete() {
-  ++levelVariant;
-  const std::string variantKey = NumberedKey(Constant::levelVariant, levelSelected);
+  using engine::Mathf::SaturatingAdd;
+  // The whole win is one commit: a kill or a full disk keeps all of it or
+  // none, and the level number is wrapped before it is stored.
   const int variants = static_cast<int>(multipleObjectsParent.size());
-  SetInt(variantKey, GetInt(variantKey, 0) < variants - 1 ? levelVariant : 0);
-  ++levelSelected;
-  SetInt(Constant::levelSelected, levelSelected);
-  ++levelCompleted;
-  SetInt(Constant::levelCompleted, levelCompleted);
-  SetInt(Constant::playerCash, GetInt(Constant::playerCash) + 10);
+  const int wonLevel = levelSelected;
+  levelVariant = SaturatingAdd(levelVariant, 1);
+  const int nextVariant = Get(Constant::levelVariant, wonLevel) < variants - 1 ? levelVariant : 0;
+  levelSelected = SaturatingAdd(levelSelected, 1);
+  levelCompleted = SaturatingAdd(levelCompleted, 1);
+  // After the last level the next play starts again at level 1; the field
+  // keeps the unwrapped number.
+  const int nextLevel = levelSelected > Prefs::LevelCount(SceneOffset()) ? 1 : levelSelected;
+  Prefs::Batch()
+      .Set(Constant::levelVariant, wonLevel, nextVariant)
+      .Set(Constant::levelSelected, nextLevel)
+      .Set(Constant::levelCompleted, levelCompleted)
+      .Set(Constant::playerCash, SaturatingAdd(Get(Constant::playerCash), 10))
+      .Commit();
   CanvasManager* cm = Screens();
-  const int sceneOffset = cm ? cm->sceneOffset : 1;
-  if (levelSelected + sceneOffset == engine::Scenes::sceneCountInBuildSettings()) SetInt(Constant::levelSelected, 1);
 
   const int n = levelCompleted;
   AnalyticsManager::GA_Event(GAEvent::Completed, std::to_string(n));
@@ -267,7 +280,7 @@ void Level_Handler::LevelComplete() {
 }
 
 void Level_Handler::LevelFailed() {
-  const int n = levelCompleted + 1;
+  const int n = engine::Mathf::SaturatingAdd(levelCompleted, 1);
   AnalyticsManager::GA_Event(GAEvent::Failed, std::to_string(n));
   InitFireBase::FireBaseEvent(ev::kLevelEnded, ev::kEventLevelFailed, std::to_string(n));
   LogLevelFailedEvent(n);
@@ -275,6 +288,12 @@ void Level_Handler::LevelFailed() {
   LevelEnded(cm ? cm->levelFailed : engine::ObjectRef());
   PlaySound(static_cast<int>(AudioClips::Fail));
   StartCoroutine(LoadAdWithDelay(1));
+}
+
+void Level_Handler::EnterLevelFailed() {
+  GameHandler* gh = StateMachine();
+  if (gh && gh->levelType == LevelType::BombLevel) OnLevelFailed();
+  else LevelFailed();
 }
 
 void Level_Handler::OnLevelFailed() {
@@ -316,7 +335,7 @@ void Level_Handler::InitRevive() {
 }
 
 void Level_Handler::Revive() {
-  if (timer) timer->Revive(25);
+  if (timer) timer->Revive(ReviveSeconds());
   if (CanvasManager* cm = Screens()) SetActive(cm->revive, false);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/refs.h"
+#include "game/core/level_controller.h"
 
 namespace engine {
 class Collider;
@@ -26,10 +27,31 @@ class Objects_Hidden;
 class ReviveManager;
 class Timer;
 
-class Level_Handler : public engine::Component {
+class Level_Handler : public LevelController {
  public:
   static constexpr const char* kTypeName = "Level_Handler";
   static void Reflect(engine::Reflector<Level_Handler>& r);
+
+  // The level controller's calls, onto the operations below.
+  bool Controls(LevelType type) const override {
+    return type == LevelType::GenericLevel || type == LevelType::BombLevel;
+  }
+  void EnterInitLevel(engine::Ref<Guide> guide, engine::Ref<ReviveManager> revive) override {
+    InitLevelhandler(guide, revive);
+    InitLevel();
+  }
+  void EnterLevelObjective() override { LevelObjective(); }
+  void EnterGameStart() override { StartLevel(); }
+  void EnterGamePaused() override { GamePaused(); }
+  void EnterRevive() override { InitRevive(); }
+  void EnterLevelComplete() override { LevelComplete(); }
+  // A bomb level's loss waits for its bombs.
+  void EnterLevelFailed() override;
+  void BeginPlay() override { StartGamePlay(); }
+  void ResumePlay() override { GameResumed(); }
+  void GrantRevive() override { Revive(); }
+  float ReviveSeconds() const override { return 25; }
+  float LevelTime() const override { return levelTime; }
 
   // Entry actions, called by the state machine.
   void InitLevelhandler(engine::Ref<Guide> guide, engine::Ref<ReviveManager> revive);

@@ -17,6 +17,7 @@
 #include "game/assist/hints.h"
 #include "game/core/canvas_manager.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "game/core/game_handler.h"
 #include "game/hidden/level_handler.h"
 #include "services/platform/vibration.h"
@@ -87,7 +88,7 @@ void Objects_Hidden::ObjectFound() {
   if (found_) return;
   found_ = true;
   if (!OnObjectFound.empty()) OnObjectFound.Raise(*this);
-  if (engine::PlayerPrefs::GetInt(Constant::Vibration) == 1) services::Vibration::Instance().Vibrate(100);
+  if (Prefs::Get(Constant::Vibration) == 1) services::Vibration::Instance().Vibrate(100);
   if (collider) collider->SetEnabled(false);
   // A bomb on the object is defused here once bomb levels are in the game.
   StartCoroutine(AnimationAfteCollect());

@@ -15,8 +15,9 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/canvas_manager.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "game/core/game_handler.h"
-#include "game/hidden/level_handler.h"
+#include "game/core/level_controller.h"
 #include "services/platform/vibration.h"
 
 namespace game {
@@ -52,17 +53,9 @@ void Timer::DisplayTime(float timeToDisplay) {
 void Timer::InitTimer() {
   canvasManager = CanvasManager::instance;
   gameHandler = GameHandler::instance;
-  if (GameHandler* gh = gameHandler.get()) {
-    switch (gh->levelType) {
-      case LevelType::GenericLevel:
-      case LevelType::BombLevel:
-        if (gh->level_Handler) totalTime = gh->level_Handler->levelTime;
-        break;
-      case LevelType::MatchObjects:  // the match controller comes later: the designer's time stands
-      case LevelType::SortObjects:
-        break;
-    }
-  }
+  // Without a controller (a sort level, a bare test scene) the designer's time stands.
+  if (GameHandler* gh = gameHandler.get(); gh && gh->levelType != LevelType::SortObjects)
+    if (LevelController* controller = gh->levelController.get()) totalTime = controller->LevelTime();
   remainingTime = totalTime;
   DisplayTime(remainingTime);
 }
@@ -92,7 +85,7 @@ void Timer::DeductTime(float timeDeduct) {
   GameHandler::gameState = GameState::GameStart;
   if (remainingTime >= 0) remainingTime -= timeDeduct;
   DeductTtimeAnim();
-  if (engine::PlayerPrefs::GetInt(Constant::Vibration) == 1) services::Vibration::Instance().Vibrate(100);
+  if (Prefs::Get(Constant::Vibration) == 1) services::Vibration::Instance().Vibrate(100);
 }
 
 void Timer::DeductTtimeAnim() {

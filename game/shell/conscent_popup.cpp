@@ -3,6 +3,7 @@
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "services/platform/link_opener.h"
 
 namespace game {
@@ -10,14 +11,14 @@ namespace game {
 void ConscentPopup::OnEnable() { InitPopup(); }
 
 void ConscentPopup::InitPopup() {
-  if (engine::PlayerPrefs::GetInt(kConsentKey, 0) <= 0) return;  // the prompt stays
+  if (Prefs::Get(keys::consentPopUp) <= 0) return;  // the prompt stays
   if (Splash* s = splash.get()) s->SetEnabled(true);
   if (engine::GameObject* manager = jovManager.get()) manager->SetActive(true);
   gameObject().SetActive(false);
 }
 
 void ConscentPopup::ConscentAccept() {
-  engine::PlayerPrefs::SetInt(kConsentKey, 1);
+  Prefs::Set(keys::consentPopUp, 1);
   InitPopup();
 }
 

@@ -20,7 +20,6 @@ class ConscentPopup : public engine::Component {
         .Action("PrivacyPolicy", &ConscentPopup::PrivacyPolicy);
   }
 
-  static constexpr const char* kConsentKey = "ConsentPopUp";
 
   void OnEnable() override;
 

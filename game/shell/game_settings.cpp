@@ -5,6 +5,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "services/platform/vibration.h"
 
 namespace game {
@@ -12,8 +13,8 @@ namespace {
 
 constexpr int kToggleVibrationMs = 100;
 
-int SoundSetting() { return engine::PlayerPrefs::GetInt(Constant::SoundVolume, 1); }
-int VibrationSetting() { return engine::PlayerPrefs::GetInt(Constant::Vibration, 1); }
+int SoundSetting() { return Prefs::Get(Constant::SoundVolume); }
+int VibrationSetting() { return Prefs::Get(Constant::Vibration); }
 
 // Shows a switch on its icon; an icon without a child has no mark to show.
 void ShowSwitch(engine::Image* icon, bool on) {
@@ -40,16 +41,16 @@ void GameSettings::InitSoundUI() { ShowSwitch(soundIcon.get(), SoundSetting() !=
 void GameSettings::InitVibrationUI() { ShowSwitch(vibrationIcon.get(), VibrationSetting() != 0); }
 
 void GameSettings::soundStatus() {
-  engine::PlayerPrefs::SetInt(Constant::SoundVolume, SoundSetting() == 0 ? 1 : 0);
+  Prefs::Set(Constant::SoundVolume, SoundSetting() == 0 ? 1 : 0);
   InitSoundUI();
   initSound();
 }
 
 void GameSettings::VibrationToggle() {
   if (VibrationSetting() != 0) {
-    engine::PlayerPrefs::SetInt(Constant::Vibration, 0);
+    Prefs::Set(Constant::Vibration, 0);
   } else {
-    engine::PlayerPrefs::SetInt(Constant::Vibration, 1);
+    Prefs::Set(Constant::Vibration, 1);
     services::Vibration::Instance().Vibrate(kToggleVibrationMs);
   }
   InitVibrationUI();

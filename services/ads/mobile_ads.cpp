@@ -1,6 +1,7 @@
 #include "services/ads/mobile_ads.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -128,12 +129,21 @@ void MobileAds::ReadBehaviourFile() {
   const std::string folder = CurrentDataFolder();
   if (folder.empty()) return;
   const std::filesystem::path path = std::filesystem::path(folder) / kAdsBehaviourFile;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;  // no file: the behaviour stays as it is
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return;  // no file: the behaviour stays as it is
+  std::string error;
   std::ostringstream text;
-  text << in.rdbuf();
-  const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-  std::string error = j.is_discarded() ? "not valid JSON" : "";
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "is not a file";
+  } else if (std::ifstream in(path, std::ios::binary); !in || !(text << in.rdbuf())) {
+    error = "cannot be read";
+  }
+  nlohmann::json j;
+  if (error.empty()) {
+    j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (j.is_discarded()) error = "not valid JSON";
+  }
   std::optional<AdsBehaviourChange> change;
   if (error.empty()) change = ParseAdsBehaviour(j, error);
   if (!change) {

@@ -1,12 +1,15 @@
 // The knickknack executable end to end: the headless runner and the prefs
 // command, run as a player or designer would run them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/binary_test.h"
@@ -43,6 +46,14 @@ TEST_F(Knickknack, ReplaysAScriptTheSameWayEveryTime) {
   Outcome get = Exec("prefs --data-dir '" + (dir_ / "data").string() + "' get RunnerVisited");
   EXPECT_EQ(get.status, 0) << get.err;
   EXPECT_EQ(get.out, "7\n");
+}
+
+TEST_F(Knickknack, ANameWithControlCharactersStaysOnOneLoggedLine) {
+  // A name carrying a newline would otherwise forge a line of its own.
+  std::ofstream(dir_ / "names.json") << R"([{"at": 0, "press": "Cup\nFoundObject\u0000\t!"}, {"at": 0, "log": "end"}])";
+  Outcome run = Exec(Headless("--script '" + (dir_ / "names.json").string() + "'"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Script: no active object at \"Cup\\nFoundObject\\x00\\t!\" to press\nend\n");
 }
 
 TEST_F(Knickknack, PlaysTheShippedShowcaseScript) {
@@ -151,14 +162,70 @@ TEST_F(Knickknack, RefusesMalformedScriptsAndOptionsWithStatus2) {
     Outcome r = Exec(Headless(args));
     EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
   }
+  // Numbers that pass a range check without being numbers would run for
+  // ever; the refusal is one short line.
+  for (const char* args : {"--dt nan", "--seconds nan", "--at nan", "--seconds inf", "--dt -inf", "--every nan",
+                           "--seconds 1e999"}) {
+    Outcome r = Exec(Headless(args));
+    EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
+    EXPECT_LT(r.err.size(), 200u) << r.err;
+    EXPECT_EQ(r.out, "") << args;
+  }
+  // An empty folder name is not the player's own data folder.
+  for (const char* args : {"--headless --data-dir '' --seconds 0.1", "prefs --data-dir '' list"}) {
+    Outcome r = Exec(args);
+    EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
+    EXPECT_NE(r.err.find("--data-dir: the folder name is empty"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(Knickknack, ASecondCopyOnTheSameDataFolderStepsAsideAndToolsMayStillRead) {
+  const std::string data = (dir_ / "data").string();
+  ASSERT_EQ(Exec("prefs --data-dir '" + data + "' set PlayerCash int 40").status, 0);
+  // The first copy plays until it is stopped; the test waits until it holds
+  // the folder's lock.
+  const std::string first = std::string("'") + KNK_BINARY + "' " + Headless("--scene 0") + " >'" + (dir_ / "first.log").string() + "' 2>&1 & echo $!";
+  Outcome started = Shell(first);
+  const std::string pid = started.out.substr(0, started.out.find('\n'));
+  ASSERT_FALSE(pid.empty());
+  auto stopFirst = [this, pid] { Shell("kill " + pid + "; while kill -0 " + pid + " 2>/dev/null; do sleep 0.05; done"); };
+  struct Guard {
+    std::function<void()> stop;
+    ~Guard() {
+      if (stop) stop();
+    }
+  } guard{stopFirst};
+  const std::string held = "flock -n '" + data + "/knickknack.lock' true";
+  bool locked = false;
+  for (int i = 0; i < 500 && !locked; ++i) {
+    locked = Shell(held).status != 0;
+    if (!locked) usleep(20'000);  // waiting on another process, not on game time
+  }
+  ASSERT_TRUE(locked) << "the first copy never took the folder: " << knk_test::Slurp(dir_ / "first.log");
+
+  Outcome second = Exec(Headless("--scene 0 --seconds 0.1"));
+  EXPECT_EQ(second.status, 4) << second.err;
+  EXPECT_NE(second.err.find("another copy of the game is already running on the data folder " + data),
+            std::string::npos)
+      << second.err;
+  EXPECT_EQ(second.out, "");
+  Outcome read = Exec("prefs --data-dir '" + data + "' get PlayerCash");
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, "40\n");
+  Outcome write = Exec("prefs --data-dir '" + data + "' set PlayerCash int 9000");
+  EXPECT_EQ(write.status, 4) << write.err;
+
+  std::exchange(guard.stop, nullptr)();
+  EXPECT_EQ(Exec(Headless("--scene 0 --seconds 0.1")).status, 0);  // free again once it has gone
+  EXPECT_EQ(Exec("prefs --data-dir '" + data + "' get PlayerCash").out, "40\n");
 }
 
 TEST_F(Knickknack, ReportsAScenesThatCannotStart) {
   Outcome broken = Exec(Headless("--scene 1 --seconds 1"));
-  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.status, 3);
   EXPECT_NE(broken.out.find("Broken.json: not valid JSON"), std::string::npos) << broken.out;
   Outcome missing = Exec(Headless("--scene 5 --seconds 1"));
-  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.status, 3);
   EXPECT_NE(missing.out.find("the build has 2 scenes"), std::string::npos) << missing.out;
 }
 
@@ -199,7 +266,7 @@ TEST_F(Knickknack, PrefsCommandReadsAndWritesTheStore) {
   EXPECT_EQ(list.out, "PlayerCash\tint\t500\nRateURL\tstring\thttps://example.com/rate me\nVolume\tfloat\t0.5\n");
 
   Outcome missing = Exec(prefs + "get Nothing");
-  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.status, 5);
   EXPECT_NE(missing.err.find("\"Nothing\" is not set"), std::string::npos);
 
   for (const char* bad : {"set PlayerCash int 5x", "set PlayerCash int 99999999999", "set Volume float abc",

@@ -47,7 +47,9 @@ TEST(InputScript, ReadsTapsByNameAndDragsOfOneOrMoreFingers) {
     {"at": 1, "tap": "Teacups/Teacup"},
     {"at": 2, "tap": {"object": "Duck", "id": 3}},
     {"at": 3, "drag": {"from": [10, 20], "to": [30, 40], "seconds": 0.5}},
-    {"at": 4, "drag": {"fingers": [{"from": [0, 0], "to": [1, 1]}, {"id": 5, "from": [2, 2], "to": [3, 3]}], "seconds": 2}}
+    {"at": 4, "drag": {"fingers": [{"from": [0, 0], "to": [1, 1]}, {"id": 5, "from": [2, 2], "to": [3, 3]}], "seconds": 2}},
+    {"at": 5, "drag": {"object": "Apple", "to": "MatchZone"}},
+    {"at": 6, "drag": {"object": "Cup", "to": [500, 900], "seconds": 1, "hold": 0}}
   ])",
                                  error);
   ASSERT_TRUE(script) << error;
@@ -62,6 +64,14 @@ TEST(InputScript, ReadsTapsByNameAndDragsOfOneOrMoreFingers) {
   ASSERT_EQ(s[3].drag.fingers.size(), 2u);
   EXPECT_EQ(s[3].drag.fingers[0].id, 0);
   EXPECT_EQ(s[3].drag.fingers[1].id, 5);
+  // An object carried to an object, with the default pace, or to a point.
+  EXPECT_EQ(s[4].drag.object, "Apple");
+  EXPECT_EQ(s[4].drag.toObject, "MatchZone");
+  EXPECT_DOUBLE_EQ(s[4].drag.seconds, 0.6);
+  EXPECT_DOUBLE_EQ(s[4].drag.hold, 0.3);
+  EXPECT_TRUE(s[5].drag.toObject.empty());
+  EXPECT_EQ(s[5].drag.fingers[0].to, (engine::Vec2{500, 900}));
+  EXPECT_DOUBLE_EQ(script->lastTime(), 7.0);
 }
 
 TEST(InputScript, AcceptsAPlainListAndTypedArguments) {
@@ -108,7 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"at": 0, "tap": {"object": "Cup", "id": 40}}])", "\"tap\": \"id\" must be 0 to 31"},
         BadScript{R"([{"at": 0, "drag": {"from": [1, 2], "to": [3, 4]}}])", "\"drag\" needs \"seconds\""},
         BadScript{R"([{"at": 0, "drag": {"from": [1], "to": [3, 4], "seconds": 1}}])", "\"drag\": \"from\" must be [x, y]"},
+        BadScript{R"([{"at": 0, "drag": {"from": ["a", 1], "to": [3, 4], "seconds": 1}}])",
+                  "step 1: \"drag\": \"from\" must be a number"},  // quoted once
         BadScript{R"([{"at": 0, "drag": {"fingers": [], "seconds": 1}}])", "list of 1 to 10 fingers"},
+        BadScript{R"([{"at": 0, "drag": {"object": "Apple"}}])", "\"drag\" needs \"to\""},
+        BadScript{R"([{"at": 0, "drag": {"object": "", "to": "MatchZone"}}])", "\"drag\": \"object\" must be"},
+        BadScript{R"([{"at": 0, "drag": {"object": "Apple", "to": "Zone", "hold": -1}}])", "\"hold\" must be 0 to 3600"},
+        BadScript{R"([{"at": 0, "drag": {"object": "Apple", "to": "Zone", "from": [1, 2]}}])", "unknown field \"from\""},
         BadScript{R"([{"at": 0, "drag": {"fingers": [{"from": [0, 0], "to": [1, 1]}, {"id": 0, "from": [0, 0], "to": [1, 1]}], "seconds": 1}}])",
                   "two fingers have one id"},
         BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "hover", "x": 1, "y": 1}}])", "step 1: \"touch\": \"phase\""},
@@ -116,6 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"at": 0, "touch": {"id": 0.5, "phase": "began", "x": 1, "y": 1}}])", "\"id\" must be an integer"},
         BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "began", "x": 1, "y": 1, "z": 0}}])", "unknown field \"z\""},
         BadScript{R"([{"at": 0, "pointer": {"button": 5, "down": true, "x": 1, "y": 1}}])", "\"button\" must be 0, 1 or 2"},
+        // Numbers that an int would wrap into range.
+        BadScript{R"([{"at": 0, "pointer": {"button": 4294967296, "down": true, "x": 1, "y": 1}}])",
+                  "\"button\" must be 0, 1 or 2"},
+        BadScript{R"([{"at": 0, "touch": {"id": 4294967296, "phase": "began", "x": 1, "y": 1}}])",
+                  "\"touch\": \"id\" must be 0 to 31"},
+        BadScript{R"([{"at": 0, "touch": {"id": -1, "phase": "began", "x": 1, "y": 1}}])", "\"touch\": \"id\" must be 0 to 31"},
         BadScript{R"([{"at": 0, "key": "Hyper"}])", "unknown key \"Hyper\""},
         BadScript{R"([{"at": 0, "key": {"name": "A"}}])", "\"key\" needs \"down\""},
         BadScript{R"([{"at": 0, "press": ""}])", "\"press\" must be a non-empty string"},

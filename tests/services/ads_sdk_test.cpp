@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -164,14 +165,17 @@ TEST_F(ServicesAdsSdk, TheSettingsFileOfTheDataFolderIsReadAtInitialisationAndAB
     double loadSeconds;
     bool watchToEnd;
     bool error;
+    const char* says = "";  // part of the logged line
   } cases[] = {{R"({"loadSeconds": 4, "watchToEnd": false})", 4, false, false},
                {R"({"loadSeconds": -1})", 1, true, true},
-               {"{not json", 1, true, true}};
+               {"{not json", 1, true, true, "not valid JSON"},
+               {nullptr, 1, true, true, "is not a file"}};  // a folder of that name
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text ? c.text : "a folder");
     MobileAds::Instance().Reset();
     knk_test::TempDataDir dir;
-    std::ofstream(dir.path() / kAdsBehaviourFile) << c.text;
+    if (c.text) std::ofstream(dir.path() / kAdsBehaviourFile) << c.text;
+    else std::filesystem::create_directories(dir.path() / kAdsBehaviourFile);
     knk_test::TestEngineOptions options;
     options.dataDir = dir.path().string();
     knk_test::TestEngine eng(options);
@@ -181,7 +185,8 @@ TEST_F(ServicesAdsSdk, TheSettingsFileOfTheDataFolderIsReadAtInitialisationAndAB
     EXPECT_EQ(MobileAds::Instance().behaviour().watchToEnd, c.watchToEnd);
     bool logged = false;
     for (const auto& line : eng.log().lines())
-      logged |= line.level == engine::LogLevel::Error && line.text.find("ads-sdk.json") != std::string::npos;
+      logged |= line.level == engine::LogLevel::Error && line.text.find("ads-sdk.json") != std::string::npos &&
+                line.text.find(c.says) != std::string::npos;
     EXPECT_EQ(logged, c.error);
   }
 }

@@ -35,6 +35,19 @@ TEST_F(ServicesLinks, OnlyWebAndStoreLinksOpen) {
       {"https:maker.example", "Refused to open a malformed \"https\" link"},
       {"https://", "Refused to open a malformed \"https\" link"},
       {"https://maker.example/\r\nHost: other", "Refused to open a \"https\" link with control characters"},
+      {std::string("https://maker.example/a\0b", 25), "Refused to open a \"https\" link with control characters"},
+      {"https://maker.example/caf\xc3\xa9", nullptr},
+      {"https://maker.example/ other.example", "Refused to open a \"https\" link with white space"},
+      {"https://maker.example/\xe2\x80\xa8next", "Refused to open a \"https\" link with white space"},  // U+2028
+      {"https://maker.example/\xc2\xa0", "Refused to open a \"https\" link with white space"},            // no-break space
+      {"https://maker.example/\xff", "Refused to open a \"https\" link that is not valid UTF-8"},
+      {"https://maker.example/\xc0\xaf", "Refused to open a \"https\" link that is not valid UTF-8"},  // overlong '/'
+      {"https://maker.example/\xed\xa0\x80", "Refused to open a \"https\" link that is not valid UTF-8"},  // a surrogate
+      {"https://maker.example/\xe2\x80", "Refused to open a \"https\" link that is not valid UTF-8"},  // cut short
+      {"https://play.google.com@evil.example/store", "Refused to open a \"https\" link with a user name or password"},
+      {"https://user:secret@maker.example/", "Refused to open a \"https\" link with a user name or password"},
+      {"https://maker.example:99999/", "Refused to open a malformed \"https\" link"},
+      {"https://[::1/", "Refused to open a malformed \"https\" link"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);

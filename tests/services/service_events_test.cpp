@@ -94,7 +94,7 @@ TEST_F(ServicesEventFile, EveryCallOfASessionIsOneLine) {
       Line("links", "OpenURL", 3,
            {{"url", "market://details?id=com.maker.blocks"}, {"opened", true}, {"scheme", "market"}}),
       Line("links", "OpenURL", 3, {{"url", "file:///etc/hosts"}, {"opened", false}, {"scheme", "file"}}),
-      Line("links", "OpenURL", 3, {{"url", "https://maker.example/\xEF\xBF\xBD"}, {"opened", true}, {"scheme", "https"}}),
+      Line("links", "OpenURL", 3, {{"url", "https://maker.example/\xEF\xBF\xBD"}, {"opened", false}, {"scheme", "https"}}),
   };
   const std::vector<json> lines = knk_test::ReadJsonLines(file);
   ASSERT_EQ(lines.size(), want.size());

@@ -1,11 +1,13 @@
 #include "tests/support/binary_test.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace knk_test {
 
@@ -20,9 +22,13 @@ std::string Slurp(const fs::path& file) {
 
 void BinaryTest::SetUp() {
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("knk-") + test->test_suite_name() + "-" + test->name();
+  // The process id too: two test runs on one machine (two worktrees, two
+  // builds) must not share, and wipe, each other's folders.
+  std::string name = std::string("knk-") + test->test_suite_name() + "-" + test->name() + "-" + std::to_string(getpid());
   std::replace(name.begin(), name.end(), '/', '-');
-  dir_ = fs::path(testing::TempDir()) / name;
+  // The process id too: test runs of other checkouts on the machine use the
+  // same names, and their games would share a data folder with ours.
+  dir_ = fs::path(testing::TempDir()) / (name + "-" + std::to_string(getpid()));
   fs::remove_all(dir_);
   fs::create_directories(dir_);
 }
@@ -32,7 +38,15 @@ void BinaryTest::TearDown() { fs::remove_all(dir_); }
 Outcome BinaryTest::Shell(const std::string& command) {
   const std::string cmd = command + " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
   const int raw = std::system(cmd.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+  // A sanitizer's report fails the test whatever status it ended with, so an
+  // expected refusal is never a crash in disguise.
+  for (const char* report : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                             "WARNING: ThreadSanitizer"}) {
+    if (outcome.err.find(report) != std::string::npos || outcome.out.find(report) != std::string::npos)
+      ADD_FAILURE() << "a sanitizer reported on: " << command << "\n" << outcome.err;
+  }
+  return outcome;
 }
 
 Outcome BinaryTest::Exec(const std::string& args) { return Shell(std::string("'") + KNK_BINARY + "' " + args); }

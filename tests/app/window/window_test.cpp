@@ -166,9 +166,28 @@ void WriteAnswer(const fs::path& data, const char* answer) {
   fs::rename(data / "answer.new", data / "answer");
 }
 
+// Where CI says Xvfb is installed (KNK_REQUIRE_XVFB), its absence fails the
+// window tests instead of skipping them, since a skip counts as a pass.
+#define KNK_NEED_XVFB()                                                                                  \
+  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0) {            \
+    if (std::getenv("KNK_REQUIRE_XVFB") != nullptr) FAIL() << "xvfb-run and xdotool are not installed"; \
+    GTEST_SKIP() << "xvfb and xdotool are not installed (tools/setup.sh installs them)";                 \
+  }
+
+TEST_F(WindowBuild, UnderXvfbAScriptedWindowStopsAtTheScriptsLastStep) {
+  KNK_NEED_XVFB();
+  std::ofstream(dir_ / "short.json") << R"([{"at": 0.2, "log": "last step"}])";
+  // Without the stop the window would play on until closed: the timeout ends it.
+  const std::string lsan = "LSAN_OPTIONS=suppressions='" + std::string(KNK_TEST_SOURCE_DIR) +
+                           "/app/window/lsan-suppressions.txt':print_suppressions=0 ";
+  Outcome run = Shell(lsan + "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' " +
+                      Game("--window 90x160 --scene 1 --dt 0.05 --script '" + (dir_ / "short.json").string() + "'"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("last step\n"), std::string::npos) << run.out;
+}
+
 TEST_F(WindowBuild, UnderXvfbAClickOnPlayLoadsTheLevelAndAClickFindsAnObject) {
-  if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
-    GTEST_SKIP() << "xvfb and xdotool are not installed (tools/setup.sh installs them)";
+  KNK_NEED_XVFB();
   constexpr int w = 180, h = 320;
   int playX = 0, playY = 0;
   PlayButtonPoint(w, h, playX, playY);

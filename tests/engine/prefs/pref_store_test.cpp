@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -22,6 +23,7 @@
 #include <limits>
 #include <string>
 #include <variant>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -344,7 +346,9 @@ TEST(PrefStoreWrites, FailedWriteIsLoggedAndKeptForTheRun) {
     store->SetString("name", "Ada");
     ASSERT_TRUE(Errors(log).empty());
 
-    // Another connection holding the write lock makes every write fail.
+    // Another connection holding the write lock makes every write fail
+    // (at once: no waiting for it here).
+    store->SetBusyTimeout(0);
     sqlite3* blocker = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &blocker), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -375,6 +379,59 @@ TEST(PrefStoreWrites, FailedWriteIsLoggedAndKeptForTheRun) {
   EXPECT_FALSE(store->HasKey("unsaved"));
   EXPECT_EQ(store->GetInt("after"), 1);
   EXPECT_EQ(Errors(log).size(), 3u);
+}
+
+TEST(PrefStoreWrites, ABatchIsSavedWholeOrNotAtAll) {
+  TempFolder folder;
+  const fs::path file = folder.path() / "prefs.db";
+  LogCapture log;
+  {
+    auto store = PrefStore::Open(file);
+    store->SetInt("level", 1);
+    store->SetInt("cash", 50);
+    store->Commit(PrefBatch().SetInt("level", 2).SetInt("cash", 60).SetString("title", "won"));
+    EXPECT_EQ(store->GetInt("level"), 2);
+    EXPECT_EQ(RawQuery(file, "SELECT value FROM prefs WHERE key = 'cash'"), "60");
+
+    // A batch that cannot be written leaves the file as it was, one line
+    // names its keys, and the run keeps the whole batch.
+    store->SetBusyTimeout(0);
+    sqlite3* blocker = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &blocker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->Commit(PrefBatch().SetInt("level", 3).SetInt("cash", 70).SetInt("level", 4));
+    auto errors = Errors(log);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"level\", \"cash\""), std::string::npos) << errors[0];
+    EXPECT_EQ(store->GetInt("level"), 4);  // the later set of a key wins
+    EXPECT_EQ(store->GetInt("cash"), 70);
+    ASSERT_EQ(sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(blocker);
+  }
+  auto store = PrefStore::Open(file);
+  EXPECT_EQ(store->GetInt("level"), 2);
+  EXPECT_EQ(store->GetInt("cash"), 60);
+  EXPECT_EQ(store->GetString("title"), "won");
+}
+
+TEST(PrefStoreWrites, AWriteWaitsForAnotherConnectionThatLetsGoSoon) {
+  TempFolder folder;
+  const fs::path file = folder.path() / "prefs.db";
+  LogCapture log;
+  auto store = PrefStore::Open(file);
+  store->SetInt("cash", 1);
+  sqlite3* blocker = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &blocker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread other([blocker] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    sqlite3_exec(blocker, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  store->SetInt("cash", 2);
+  other.join();
+  sqlite3_close(blocker);
+  EXPECT_TRUE(Errors(log).empty()) << Errors(log).front();
+  EXPECT_EQ(RawQuery(file, "SELECT value FROM prefs WHERE key = 'cash'"), "2");
 }
 
 struct DamageCase {
@@ -418,6 +475,15 @@ void MakeStoreWithKeyOutOfOrder(const fs::path& file) {
   WriteBytes(file, bytes);
 }
 
+// A sound SQLite file that is not ours: it must be moved aside as it was,
+// with no table or layout number of ours added.
+void MakeForeignDatabase(const fs::path& file, const char* create) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, create, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
 TEST(PrefStoreRecovery, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
   const DamageCase cases[] = {
       {"garbage bytes", [](const fs::path& file) { WriteBytes(file, Garbage(8192, 1)); }, 1},
@@ -430,6 +496,9 @@ TEST(PrefStoreRecovery, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
        2},
       {"valid store with trampled pages", MakeStoreWithTrampledPages, 1},
       {"valid store with one key edited out of order", MakeStoreWithKeyOutOfOrder, 1},
+      {"another program's database", [](const fs::path& file) { MakeForeignDatabase(file, "CREATE TABLE scores(name, points)"); }, 1},
+      {"a table named like ours of another layout",
+       [](const fs::path& file) { MakeForeignDatabase(file, "CREATE TABLE prefs(name TEXT, points INTEGER)"); }, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -14,6 +14,7 @@
 #include "game/camera/camera_motion_controls.h"
 #include "game/camera/continuous_touch_handler.h"
 #include "game/camera/touch_handler.h"
+#include "services/platform/vibration.h"
 #include "tests/game/core/spine/shipped_level1.h"
 
 namespace {
@@ -117,6 +118,8 @@ TEST_P(Level1RapidTaps, FourTapsWithinASecondCostFiveSecondsAfterTheFourthTapsFi
   EXPECT_NEAR(penalty, c.penalty ? 5.0f : 0.0f, 0.05f);
   EXPECT_EQ(Taps().canTouch, !c.penalty);
   EXPECT_EQ(static_cast<bool>(Taps().redBG), c.penalty);
+  // A fresh install has vibration on: each find buzzes, and so does the penalty.
+  EXPECT_EQ(services::Vibration::Instance().calls().size(), static_cast<size_t>(c.taps + (c.penalty ? 1 : 0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rhythms, Level1RapidTaps,

@@ -9,74 +9,79 @@
 
 #include "engine/runtime/facades.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "tests/support/test_engine.h"
 
 namespace {
 
 using game::Constant;
+using Key = std::variant<game::IntKey, game::StringKey>;
 using Value = std::variant<int, std::string>;
 
 struct KeyCase {
-  std::string_view key;   // as the game's code names it
-  const char* text;       // as it is saved
-  Value defaultOnRead;    // what the readers pass
-  Value fresh;            // what a fresh install reads
+  Key key;            // as the game's code names it
+  const char* text;   // as it is saved
+  Value fresh;        // what a fresh install reads
 };
 
-// Each read the way its feature makes it: "LevelSelected" with default 1,
-// "Sound" and "Vibration" with 1, "RateURL" with no default, the others 0.
+// What a fresh install reads: level 1, sound and vibration on, no rating
+// link, everything else 0.
 const std::vector<KeyCase> kFreshReads = {
-    {Constant::levelSelected, "LevelSelected", 1, 1},
-    {Constant::levelCompleted, "LevelCompleted", 0, 0},
-    {Constant::levelVariantOldUser, "LevelVariantOldUser", 0, 0},
-    {Constant::tutorial, "Tutorial", 0, 0},
-    {Constant::playerCash, "PlayerCash", 0, 0},
-    {Constant::playerSelected, "PlayerSelected", 0, 0},
-    {Constant::totalPlayerUnlocked, "TotalPlayerUnlocked", 0, 0},
-    {Constant::enableCount, "EnableCount", 0, 0},
-    {Constant::rateGame, "RateGame", 0, 0},
-    {Constant::SoundVolume, "Sound", 1, 1},
-    {Constant::Vibration, "Vibration", 1, 1},
-    {"ConsentPopUp", "ConsentPopUp", 0, 0},
-    {"Initiilzed", "Initiilzed", 0, 0},
-    {"lastAdLoaded_Jov", "lastAdLoaded_Jov", 0, 0},
-    {Constant::rateURL, "RateURL", std::string(), std::string()},
-    {Constant::AndriodBanner, "AndriodBanner", std::string(), std::string()},
-    {Constant::IosBanner, "IosBanner", std::string(), std::string()},
-    {Constant::AndriodInterstitial, "AndriodInterstitial", std::string(), std::string()},
-    {Constant::IosInterstitial, "IosInterstitial", std::string(), std::string()},
-    {Constant::AndroidRewarded, "AndroidRewarded", std::string(), std::string()},
-    {Constant::IosRewarded, "IosRewarded", std::string(), std::string()},
+    {Constant::levelSelected, "LevelSelected", 1},
+    {Constant::levelCompleted, "LevelCompleted", 0},
+    {Constant::levelVariantOldUser, "LevelVariantOldUser", 0},
+    {Constant::tutorial, "Tutorial", 0},
+    {Constant::playerCash, "PlayerCash", 0},
+    {Constant::playerSelected, "PlayerSelected", 0},
+    {Constant::totalPlayerUnlocked, "TotalPlayerUnlocked", 0},
+    {Constant::enableCount, "EnableCount", 0},
+    {Constant::rateGame, "RateGame", 0},
+    {Constant::SoundVolume, "Sound", 1},
+    {Constant::Vibration, "Vibration", 1},
+    {game::keys::consentPopUp, "ConsentPopUp", 0},
+    {game::keys::initialized, "Initiilzed", 0},
+    {game::keys::lastAdLoaded, "lastAdLoaded_Jov", 0},
+    {Constant::rateURL, "RateURL", std::string()},
+    {Constant::AndriodBanner, "AndriodBanner", std::string()},
+    {Constant::IosBanner, "IosBanner", std::string()},
+    {Constant::AndriodInterstitial, "AndriodInterstitial", std::string()},
+    {Constant::IosInterstitial, "IosInterstitial", std::string()},
+    {Constant::AndroidRewarded, "AndroidRewarded", std::string()},
+    {Constant::IosRewarded, "IosRewarded", std::string()},
 };
 
-Value Read(std::string_view key, const Value& defaultOnRead) {
-  if (auto* i = std::get_if<int>(&defaultOnRead)) return engine::PlayerPrefs::GetInt(key, *i);
-  return engine::PlayerPrefs::GetString(key, std::get<std::string>(defaultOnRead));
+std::string_view Name(const Key& key) {
+  return std::visit([](const auto& k) { return k.name; }, key);
+}
+
+Value Read(const Key& key) {
+  if (auto* k = std::get_if<game::IntKey>(&key)) return game::Prefs::Get(*k);
+  return game::Prefs::Get(std::get<game::StringKey>(key));
 }
 
 TEST(ProgressKeys, AFreshInstallReadsTheDefaultsAndSavedValuesReadBackUnderTheSameText) {
   knk_test::TestEngine eng;
   for (const KeyCase& c : kFreshReads) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(c.key, c.text);
-    EXPECT_EQ(Read(c.key, c.defaultOnRead), c.fresh);
+    EXPECT_EQ(Name(c.key), c.text);
+    EXPECT_EQ(Read(c.key), c.fresh);
   }
   // A value saved under the stored text is what the game's key reads.
   for (const KeyCase& c : kFreshReads) {
     SCOPED_TRACE(c.text);
     if (std::holds_alternative<int>(c.fresh)) {
       engine::PlayerPrefs::SetInt(c.text, 7);
-      EXPECT_EQ(Read(c.key, c.defaultOnRead), Value(7));
+      EXPECT_EQ(Read(c.key), Value(7));
     } else {
       engine::PlayerPrefs::SetString(c.text, "ca-app-pub-1/2");
-      EXPECT_EQ(Read(c.key, c.defaultOnRead), Value(std::string("ca-app-pub-1/2")));
+      EXPECT_EQ(Read(c.key), Value(std::string("ca-app-pub-1/2")));
     }
   }
 }
 
 TEST(ProgressKeys, KeysThatCarryANumberAppendItsPlainDigits) {
   struct Case {
-    std::string_view prefix;
+    game::NumberedIntKey prefix;
     int number;
     const char* key;
   };
@@ -87,10 +92,10 @@ TEST(ProgressKeys, KeysThatCarryANumberAppendItsPlainDigits) {
 
   // A skin never bought reads 0 (no default given): only its designer flag counts.
   knk_test::TestEngine eng;
-  EXPECT_EQ(engine::PlayerPrefs::GetInt(game::NumberedKey(Constant::playerUnlocked, 3)), 0);
+  EXPECT_EQ(game::Prefs::Get(Constant::playerUnlocked, 3), 0);
   engine::PlayerPrefs::SetInt("PlayerUnlocked3", 1);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt(game::NumberedKey(Constant::playerUnlocked, 3)), 1);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt(game::NumberedKey(Constant::playerUnlocked, 30)), 0);
+  EXPECT_EQ(game::Prefs::Get(Constant::playerUnlocked, 3), 1);
+  EXPECT_EQ(game::Prefs::Get(Constant::playerUnlocked, 30), 0);
 }
 
 TEST(ProgressKeys, TheStudioLinksAreSecureAndCanBeReplaced) {

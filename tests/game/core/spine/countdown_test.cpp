@@ -96,7 +96,7 @@ TEST_F(Countdown, LabelsComeFromAPoolThatGrowsOnlyWhileAllAreShowing) {
   lv.timer->DeductTime(5);
   ASSERT_EQ(lv.timer->DeductTimerText.size(), 2u);  // two in flight at once
   EXPECT_FLOAT_EQ(lv.timer->remainingTime, 50);
-  EXPECT_TRUE(services::Vibration::Instance().calls().empty());  // vibration is off
+  EXPECT_EQ(services::Vibration::Instance().calls().size(), 2u);  // a fresh install vibrates on each
   // The label's animation ends with the event that hides it, which returns it.
   lv.timer->DeductTimerText[0]->gameObject().GetComponent<game::AnimatorEvents_UI>()->GameObjects_Disable();
   EXPECT_FALSE(lv.timer->DeductTimerText[0]->gameObject().activeSelf());

@@ -33,13 +33,13 @@ TEST_F(Screens, PauseShowsThePanelAndResumeGoesOnWithoutStartingTheLevelAgain) {
   EXPECT_EQ(GameHandler::gameState, GameState::GameStart);
 }
 
-TEST_F(Screens, APauseDuringTheWinsWaitDoesNotLoseTheWin) {
+TEST_F(Screens, APauseDuringTheWinsWaitIsRefusedAndTheWinComes) {
   Level lv({}, 1, 6, {{"LevelSelected", 2}, {"LevelCompleted", 1}, {"LevelVariantOldUser", 1}});
   lv.StartPlay();
   lv.FindAll();
   ASSERT_EQ(GameHandler::gameState, GameState::LevelComplete);
   lv.screens->GamePause();
-  EXPECT_TRUE(lv.Obj("Pause")->activeSelf());
+  EXPECT_FALSE(lv.Obj("Pause")->activeSelf());
   lv.engine.StepSeconds(2.1f);
   EXPECT_EQ(GameHandler::gameState, GameState::LevelComplete);
   EXPECT_TRUE(lv.Obj("Win")->activeSelf());
@@ -99,9 +99,18 @@ TEST_F(Screens, NextLevelAndHomeGoThroughTheLoadingScreen) {
   lv.screens->NextLevel();
   lv.engine.StepSeconds(1.1f);
   EXPECT_EQ(SpineLoadProbe::requested, (std::vector<int>{4}));
+  // The scene is on its way out: a later press of the screens' buttons
+  // starts nothing more.
   lv.screens->Home();
   lv.engine.StepSeconds(1.1f);
-  EXPECT_EQ(SpineLoadProbe::requested, (std::vector<int>{4, 1}));  // the main menu
+  EXPECT_EQ(SpineLoadProbe::requested, (std::vector<int>{4}));
+
+  Level home({}, 1, 8, {{"LevelSelected", 3}});
+  SpineLoadProbe::requested.clear();
+  home.engine.Step(1);
+  home.screens->Home();
+  home.engine.StepSeconds(1.1f);
+  EXPECT_EQ(SpineLoadProbe::requested, (std::vector<int>{1}));  // the main menu
 }
 
 TEST_F(Screens, TheSettingsToggleAndTheAnimationEvents) {
