@@ -6,6 +6,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "game/menu/main_menu_canvas.h"
 #include "game/menu/player_selection.h"
 #include "game/shell/audio_manager.h"
@@ -13,7 +14,6 @@
 namespace game {
 
 namespace {
-using engine::PlayerPrefs::GetInt;
 constexpr const char* kLoadingScreen = "LoadingScreen";
 }  // namespace
 
@@ -30,15 +30,15 @@ void MainMenu::Reflect(engine::Reflector<MainMenu>& r) {
 }
 
 void MainMenu::InitMainMenu() {
-  PlayerCash = GetInt(Constant::playerCash, 0);
-  engine::PlayerPrefs::SetInt(Constant::enableCount, GetInt(Constant::enableCount, 0) + 1);
+  PlayerCash = Prefs::Get(Constant::playerCash);
+  Prefs::Set(Constant::enableCount, engine::Mathf::SaturatingAdd(Prefs::Get(Constant::enableCount), 1));
   CanRate();
   InitRatePopUp();
   if (AudioManager* am = AudioManager::am.get()) am->PlayAudio(AudioClips::GamePlay);
 }
 
 void MainMenu::CanRate() {
-  canRate = !engine::PlayerPrefs::GetString(Constant::rateURL).empty();
+  canRate = !Prefs::Get(Constant::rateURL).empty();
   if (engine::CanvasGroup* g = rateCanvasGroup.get()) {
     g->SetAlpha(canRate ? 1.0f : 0.5f);
     g->SetInteractable(canRate);
@@ -46,7 +46,7 @@ void MainMenu::CanRate() {
 }
 
 void MainMenu::InitRatePopUp() {
-  if (GetInt(Constant::enableCount, 0) <= enableCount) return;
+  if (Prefs::Get(Constant::enableCount) <= enableCount) return;
   MainMenuCanvas* canvas = MainMenuCanvas::instance.get();
   if (IsGameRated() || !canRate) {
     if (canvas) canvas->ShowInterstitial();
@@ -55,7 +55,7 @@ void MainMenu::InitRatePopUp() {
   }
 }
 
-bool MainMenu::IsGameRated() const { return GetInt(Constant::rateGame, 0) == 1; }
+bool MainMenu::IsGameRated() const { return Prefs::Get(Constant::rateGame) == 1; }
 
 void MainMenu::Play() {
   engine::GameObject* screen = engine::LoadTemplate(kLoadingScreen);
@@ -66,7 +66,7 @@ void MainMenu::Play() {
 
 engine::Routine MainMenu::LoadLevelWithDelay(float delay) {
   co_await engine::WaitSeconds(delay);
-  if (loadingScreen_) loadingScreen_->SendMessage("LoadLevel", GetInt(Constant::levelSelected, 1) + sceneOffset);
+  if (loadingScreen_) loadingScreen_->SendMessage("LoadLevel", Prefs::SelectedLevel(sceneOffset) + sceneOffset);
 }
 
 void MainMenu::EnablePlayer() {
@@ -75,7 +75,7 @@ void MainMenu::EnablePlayer() {
     // From the first skin, so that opening the shop a second time lands on
     // the saved skin again rather than as many skins further on.
     ps->currentPlayer = 0;
-    ps->EnablePlayer(GetInt(Constant::playerSelected, 0));
+    ps->EnablePlayer(Prefs::Get(Constant::playerSelected));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "game/ads/ad_reward_manager.h"
 #include "game/ads/ads_manager.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "game/menu/main_menu.h"
 #include "game/menu/mode_selection.h"
 #include "game/shell/audio_manager.h"
@@ -62,7 +63,7 @@ void MainMenuCanvas::Start() {
     if (MainMenu* menu = mainMenu->GetComponent<MainMenu>()) menu->InitMainMenu();
   // The label shows the saved cash from the first frame, not only once the
   // skin screen has been opened.
-  UpdatePlayerCash(std::to_string(engine::PlayerPrefs::GetInt(Constant::playerCash, 0)));
+  UpdatePlayerCash(std::to_string(Prefs::Get(Constant::playerCash)));
 }
 
 void MainMenuCanvas::ToggleSettings() {
@@ -100,8 +101,8 @@ void MainMenuCanvas::RateUs() {
 }
 
 void MainMenuCanvas::OpenRateLink() {
-  services::LinkOpener::Instance().OpenURL(engine::PlayerPrefs::GetString(Constant::rateURL));
-  engine::PlayerPrefs::SetInt(Constant::rateGame, 1);
+  services::LinkOpener::Instance().OpenURL(Prefs::Get(Constant::rateURL));
+  Prefs::Set(Constant::rateGame, 1);
 }
 
 void MainMenuCanvas::PrivacyPolicy() {
@@ -141,11 +142,8 @@ void MainMenuCanvas::UpdatePlayerCash(const std::string& cash) {
 }
 
 void MainMenuCanvas::AdReward_Cash() {
-  const int cash = engine::PlayerPrefs::GetInt(Constant::playerCash, 0);
-  // Saturated: cash at the top of the range stays there rather than wrapping.
-  const int paid = cash > INT32_MAX - kVideoCash ? INT32_MAX : cash + kVideoCash;
-  engine::PlayerPrefs::SetInt(Constant::playerCash, paid);
-  UpdatePlayerCash(std::to_string(engine::PlayerPrefs::GetInt(Constant::playerCash, 0)));
+  Prefs::Set(Constant::playerCash, engine::Mathf::SaturatingAdd(Prefs::Get(Constant::playerCash), kVideoCash));
+  UpdatePlayerCash(std::to_string(Prefs::Get(Constant::playerCash)));
 }
 
 void MainMenuCanvas::ShowInterstitial() {

@@ -10,13 +10,13 @@
 #include "game/analytics/analytics_events.h"
 #include "game/analytics/analytics_manager.h"
 #include "game/core/constant.h"
+#include "game/core/prefs.h"
 #include "game/menu/main_menu_canvas.h"
 #include "game/shell/audio_manager.h"
 
 namespace game {
 
 namespace {
-using engine::PlayerPrefs::GetInt;
 
 void Show(const engine::Ref<engine::CanvasGroup>& group, bool shown) {
   if (group) group->gameObject().SetActive(shown);
@@ -41,8 +41,8 @@ void PlayerSelection::Reflect(engine::Reflector<PlayerSelection>& r) {
 }
 
 void PlayerSelection::ReadSaved() {
-  selectedPlayer = GetInt(Constant::playerSelected, 0);
-  playerCash = GetInt(Constant::playerCash, 0);
+  selectedPlayer = Prefs::Get(Constant::playerSelected);
+  playerCash = Prefs::Get(Constant::playerCash);
 }
 
 void PlayerSelection::OnEnable() {
@@ -84,7 +84,7 @@ void PlayerSelection::InitPlayerValues(int playerIndex) {
 }
 
 bool PlayerSelection::IsPurchased(int PlayerIndex) const {
-  if (GetInt(NumberedKey(Constant::playerUnlocked, PlayerIndex), 0) == 1) return true;
+  if (Prefs::Get(Constant::playerUnlocked, PlayerIndex) == 1) return true;
   return PlayerIndex >= 0 && PlayerIndex < static_cast<int>(playerInfos.size()) &&
          playerInfos[PlayerIndex].isPurchased;
 }
@@ -95,7 +95,7 @@ bool PlayerSelection::CanPurchase(int playerIndex) const {
 }
 
 void PlayerSelection::SelectPlayer() {
-  engine::PlayerPrefs::SetInt(Constant::playerSelected, currentPlayer);
+  Prefs::Set(Constant::playerSelected, currentPlayer);
   selectedPlayer = currentPlayer;
   PlayButtonSound();
   if (MainMenuCanvas* canvas = MainMenuCanvas::instance.get()) {
@@ -112,8 +112,6 @@ void PlayerSelection::BuyPlayer() {
     if (playerCash >= skin.price && !skin.isPurchased && !IsPurchased(index)) {
       playerCash -= skin.price;
       skin.isPurchased = true;
-      // The cash, the ownership, the choice and the count land together, so a
-      // kill can never leave the cash spent and the skin not owned.
       SavePurchase(index);
       selectedPlayer = index;
       if (MainMenuCanvas* canvas = MainMenuCanvas::instance.get()) canvas->UpdatePlayerCash(std::to_string(playerCash));
@@ -125,10 +123,14 @@ void PlayerSelection::BuyPlayer() {
 }
 
 void PlayerSelection::SavePurchase(int index) {
-  engine::PlayerPrefs::SetInt(NumberedKey(Constant::playerUnlocked, index), 1);
-  engine::PlayerPrefs::SetInt(Constant::playerSelected, index);
-  engine::PlayerPrefs::SetInt(Constant::playerCash, playerCash);
-  engine::PlayerPrefs::SetInt(Constant::totalPlayerUnlocked, GetInt(Constant::totalPlayerUnlocked, 0) + 1);
+  // The cash, the ownership, the choice and the count land together, so a
+  // kill can never leave the cash spent and the skin not owned.
+  Prefs::Batch()
+      .Set(Constant::playerUnlocked, index, 1)
+      .Set(Constant::playerSelected, index)
+      .Set(Constant::playerCash, playerCash)
+      .Set(Constant::totalPlayerUnlocked, engine::Mathf::SaturatingAdd(Prefs::Get(Constant::totalPlayerUnlocked), 1))
+      .Commit();
 }
 
 void PlayerSelection::LogSkinPurchasedEvent(int skin) {
