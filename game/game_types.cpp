@@ -16,6 +16,7 @@ void RegisterAdsTypes();
 void RegisterAssistTypes();
 void RegisterMatchTypes();
 void RegisterCrossPromoTypes();
+void RegisterMenuTypes();
 
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
   RegisterMatchTypes();
   jov::RegisterPromoTypes();
   RegisterCrossPromoTypes();
+  RegisterMenuTypes();
 }
 
 }  // namespace game

@@ -230,6 +230,8 @@ void Renderer::Render() {
 
 void Renderer::Finish() const { glFinish(); }
 
+size_t Renderer::textureBytes() const { return impl_->textures.bytes(); }
+
 std::vector<uint8_t> Renderer::ReadPixels(int& width, int& height) const {
   width = engine_.platform().screenWidth;
   height = engine_.platform().screenHeight;

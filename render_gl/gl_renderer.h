@@ -88,6 +88,8 @@ class Renderer : public engine::FrameSystem {
   // when what casts shadows has moved.
   void SetTimingShadowPass(bool on) { timeShadows_ = on; }
   const FrameStats& stats() const { return stats_; }
+  // The pictures uploaded so far (decoded sizes): a level's texture memory.
+  size_t textureBytes() const;
 
   // The debug overlay: frame time, draw calls, objects, memory.
   void SetOverlay(bool on) { overlay_ = on; }

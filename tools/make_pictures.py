@@ -53,6 +53,25 @@ def triangle(a, b, c):
     return inside
 
 
+def star_inside(x, y, cx, cy, r_out, r_in):
+    """A five-pointed star, one point up."""
+    a = math.atan2(x - cx, cy - y)
+    d = math.hypot(x - cx, y - cy)
+    sector = (2 * math.pi) / 5
+    t = abs(((a % sector) + sector) % sector - sector / 2) / (sector / 2)  # 1 at a point, 0 between
+    # Straight edges between a point and the next notch.
+    edge = r_in + (r_out - r_in) * t
+    return d <= edge * (1 - 0.18 * t * (1 - t))
+
+
+def gear_inside(x, y, cx, cy):
+    """A cog of eight teeth."""
+    a = math.atan2(y - cy, x - cx)
+    d = math.hypot(x - cx, y - cy)
+    tooth = math.cos(a * 8) > 0.2
+    return d <= (56 if tooth else 44)
+
+
 # name: shapes painted in order, each (test, (r, g, b, a)); y grows downward.
 PICTURES = {
     "teacup": [
@@ -69,17 +88,47 @@ PICTURES = {
         (ellipse(90, 38, 5, 5), (30, 30, 30, 255)),                  # eye
         (ellipse(48, 80, 22, 12), (235, 185, 30, 255)),              # wing
     ],
+    "coin": [
+        (ellipse(64, 64, 58, 58), (200, 140, 20, 255)),              # rim
+        (ellipse(64, 64, 48, 48), (250, 200, 50, 255)),              # face
+        (box(58, 30, 70, 98), (200, 140, 20, 255)),                  # the bar of the $
+        (ring(64, 52, 20, 11), (200, 140, 20, 255)),                 # its upper curve
+        (ring(64, 76, 20, 11), (200, 140, 20, 255)),                 # its lower curve
+        (box(66, 40, 90, 54), (250, 200, 50, 255)),                  # open the upper curve on the right
+        (box(38, 74, 62, 88), (250, 200, 50, 255)),                  # and the lower on the left
+    ],
+    "star": [
+        (lambda x, y: star_inside(x, y, 64, 68, 60, 25), (255, 205, 40, 255)),
+    ],
+    "lock": [
+        (ring(64, 50, 32, 20), (120, 125, 135, 255)),                # shackle
+        (box(24, 56, 104, 116), (245, 180, 40, 255)),                # body
+        (ellipse(64, 80, 9, 9), (90, 60, 20, 255)),                  # keyhole
+        (box(60, 82, 68, 100), (90, 60, 20, 255)),
+    ],
+    "gear": [
+        (lambda x, y: gear_inside(x, y, 64, 64) and math.hypot(x - 64, y - 64) > 16, (240, 240, 245, 255)),
+    ],
+    "sound": [
+        (ellipse(64, 64, 60, 60), (60, 150, 230, 255)),              # button
+        (box(30, 50, 50, 78), (255, 255, 255, 255)),                 # speaker
+        (triangle((46, 64), (74, 34), (74, 94)), (255, 255, 255, 255)),
+        (lambda x, y: 84 <= x and 14 ** 2 <= (x - 72) ** 2 + (y - 64) ** 2 <= 20 ** 2, (255, 255, 255, 255)),  # waves
+        (lambda x, y: 88 <= x and 28 ** 2 <= (x - 72) ** 2 + (y - 64) ** 2 <= 34 ** 2, (255, 255, 255, 255)),
+    ],
+    "vibration": [
+        (ellipse(64, 64, 60, 60), (60, 150, 230, 255)),              # button
+        (box(48, 30, 80, 98), (255, 255, 255, 255)),                 # phone
+        (box(53, 38, 75, 84), (60, 150, 230, 255)),                  # its screen
+        (box(30, 44, 36, 84), (255, 255, 255, 255)),                 # shakes
+        (box(92, 44, 98, 84), (255, 255, 255, 255)),
+        (box(18, 52, 24, 76), (255, 255, 255, 255)),
+        (box(104, 52, 110, 76), (255, 255, 255, 255)),
+    ],
     "hint": [
         (ring(52, 52, 40, 30), (255, 220, 60, 255)),                 # glass rim
         (ellipse(52, 52, 30, 30), (255, 255, 255, 90)),              # glass
         (lambda x, y: abs((x - y)) <= 9 and 80 <= x <= 120 and 80 <= y <= 120, (255, 220, 60, 255)),  # handle
-    ],
-    "coin": [
-        (ellipse(64, 64, 58, 58), (200, 140, 20, 255)),              # rim
-        (ellipse(64, 64, 48, 48), (250, 200, 50, 255)),              # face
-        (ring(64, 64, 40, 34), (225, 165, 30, 255)),                 # inner ring
-        (box(58, 40, 70, 88), (225, 165, 30, 255)),                  # mark
-        (ellipse(46, 42, 10, 6), (255, 240, 170, 200)),              # shine
     ],
 }
 

@@ -86,7 +86,13 @@ GameObject* Resources::LoadTemplate(std::string_view path) {
     for (size_t i = 1; i < built.roots.size(); ++i) world_.DestroyImmediate(*built.roots[i]);
   }
   templates_.emplace(std::string(path), built.roots.front()->handle());
+  indexes_[RefRemap::Key(built.roots.front()->handle())] = std::move(built.index);
   return built.roots.front();
+}
+
+const TemplateIndex* Resources::IndexOf(const GameObject& templateRoot) const {
+  auto it = indexes_.find(RefRemap::Key(templateRoot.handle()));
+  return it == indexes_.end() ? nullptr : &it->second;
 }
 
 void* Resources::LoadAssetOf(std::string_view path, const TypeInfo& type, std::shared_ptr<void> (*make)()) {

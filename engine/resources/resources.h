@@ -21,6 +21,7 @@
 
 #include "engine/scene/field_codec.h"
 #include "engine/scene/reflection.h"
+#include "engine/scene/scene_loader.h"
 
 namespace engine {
 
@@ -61,6 +62,9 @@ class Resources {
   // The root of a loaded template: never ticked, never found; clone it with
   // Instantiate. Null (with a logged error) when missing or unreadable.
   GameObject* LoadTemplate(std::string_view path);
+  // The ids and slots of a loaded template's file; null for an object that is
+  // no template root.
+  const TemplateIndex* IndexOf(const GameObject& templateRoot) const;
 
   // A settings asset: {"type": "<TypeName>", "fields": {...}} read into a T.
   template <class T>
@@ -79,6 +83,7 @@ class Resources {
   std::filesystem::path generatedDir_;
   std::map<std::string, std::shared_ptr<const void>, std::less<>> files_;
   std::map<std::string, HandleId, std::less<>> templates_;
+  std::map<uint64_t, TemplateIndex> indexes_;  // by the template root's handle
   std::set<std::string, std::less<>> loading_;  // templates being built now: one may not contain itself
   std::map<std::string, std::shared_ptr<void>, std::less<>> assets_;
 };

@@ -46,20 +46,16 @@ bool FieldCodec<ActionArg>::Read(ActionArg& v, const JsonIn& in, LoadContext&, s
 }
 
 bool FieldCodec<BindingTarget>::Read(BindingTarget& v, const JsonIn& in, LoadContext& ctx, std::string& error) {
-  int64_t id = 0;
-  if (!codec::ReadRefId(id, in, error)) return false;
   v = BindingTarget{};
-  if (id != 0)
-    ctx.pending.push_back({id, ctx.where, [&v](GameObject* o, Component* c, std::string& err) {
-                             if (c) v.component = Ref<Component>(c);
-                             else if (o) v.object = ObjectRef(o);
-                             else {
-                               err = "is neither an object nor a component";
-                               return false;
-                             }
-                             return true;
-                           }});
-  return true;
+  return codec::ReadReference(in, ctx, error, [&v](GameObject* o, Component* c, std::string& err) {
+    if (c) v.component = Ref<Component>(c);
+    else if (o) v.object = ObjectRef(o);
+    else {
+      err = "is neither an object nor a component";
+      return false;
+    }
+    return true;
+  });
 }
 
 void FieldCodec<BindingTarget>::Remap(BindingTarget& v, const RefRemap& remap) {
@@ -68,6 +64,12 @@ void FieldCodec<BindingTarget>::Remap(BindingTarget& v, const RefRemap& remap) {
 }
 
 bool CallOnObject(GameObject& object, std::string_view method, const ActionArg& arg) {
+  // An object's own switch, so a button can show or hide a panel without a
+  // component written for it.
+  if (method == "SetActive" && std::holds_alternative<bool>(arg)) {
+    object.SetActive(std::get<bool>(arg));
+    return true;
+  }
   for (const auto& c : object.components())
     if (c->type().FindAction(method)) return object.world().CallAction(*c, method, arg);
   if (!object.components().empty()) return object.world().CallAction(*object.components().front(), method, arg);

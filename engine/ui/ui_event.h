@@ -6,7 +6,8 @@
 //               {"target": 9, "method": "SetTrigger", "arg": "Open"}]
 //
 // `target` is the id of a component, or of an object (meaning the first of
-// its components that has the action). `arg` is optional: an int, a float, a
+// its components that has the action; "SetActive" with a bool shows or hides
+// the object itself). `arg` is optional: an int, a float, a
 // bool or a string, converted to what the action takes. Calls go through
 // World::CallAction, so a method nobody has logs the usual
 // "Trying to Invoke method: ..." line.

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "game/core/game_handler.h"
 #include "game/hidden/level_handler.h"
+#include "game/menu/main_menu_canvas.h"
 
 namespace game {
 namespace {
@@ -38,8 +39,8 @@ void AdRewardManager::RewardMananger(bool Rewardstate) {
 void AdRewardManager::Rewared() {
   switch (rewardType) {
     case RewardType::CoinReward:
-      // The main menu's cash is not in the game yet.
-      engine::Debug::Log("MainMenuCanvas is Null");
+      if (MainMenuCanvas* menu = MainMenuCanvas::instance.get()) menu->AdReward_Cash();
+      else engine::Debug::Log("MainMenuCanvas is Null");
       break;
     case RewardType::Hint:
       if (Level_Handler* lh = SceneLevelHandler()) lh->ShowHint();

@@ -70,7 +70,6 @@ std::vector<fs::path> Files(const fs::path& dir) {
   return out;
 }
 
-constexpr Rgb kMenuSky{140, 191, 230};       // the main menu's background (0.55, 0.75, 0.9)
 constexpr Rgb kPlayOrange{242, 153, 51};     // its Play button (0.95, 0.6, 0.2)
 constexpr Rgb kLoadingDark{26, 31, 46};      // the loading screen (0.1, 0.12, 0.18)
 
@@ -86,7 +85,7 @@ class WindowBuild : public knk_test::BinaryTest {
 void PlayButtonPoint(int w, int h, int& x, int& y) {
   const float k = engine::CanvasScale(static_cast<float>(w), static_cast<float>(h));
   x = w / 2 - static_cast<int>(220 * k);
-  y = h / 2 + static_cast<int>(300 * k);
+  y = h / 2 + static_cast<int>(520 * k);
 }
 
 TEST_F(WindowBuild, AScreenshotIsTheFrameAtThatTimeTheRightWayUpAndOpaque) {
@@ -102,7 +101,7 @@ TEST_F(WindowBuild, AScreenshotIsTheFrameAtThatTimeTheRightWayUpAndOpaque) {
   int x = 0, y = 0;
   PlayButtonPoint(90, 160, x, y);
   EXPECT_TRUE(knk_test::Near(p.At(x, y), kPlayOrange, 3)) << "the Play button, below the middle";
-  EXPECT_TRUE(knk_test::Near(p.At(x, 160 - y), kMenuSky, 3)) << "its mirror image above the middle is sky";
+  EXPECT_FALSE(knk_test::Near(p.At(x, 160 - y), kPlayOrange, 40)) << "its mirror image above the middle is not the button";
 
   // A series: a picture every half second of a second and a quarter.
   const fs::path frames = dir_ / "frames";

@@ -92,7 +92,7 @@ TEST_F(StartUp, AFirstLaunchWaitsForConsentThenShowsTheSplashAndLoadsTheMenu) {
   EXPECT_EQ(loaded_[0].index, kMainMenu);
   EXPECT_NEAR(loaded_[0].time - accepted, 3.0, 2 * eng_.dt());
   EXPECT_EQ(scenes().activeBuildIndex(), kMainMenu);
-  EXPECT_NE(world().Find("Canvas/Play"), nullptr);
+  EXPECT_NE(world().Find("Canvas/Menu/Play"), nullptr);
   EXPECT_EQ(Consent(), 1);  // passing it on to the ad networks is not the prompt's business
 }
 
@@ -164,7 +164,7 @@ TEST_F(StartUp, ThePlayButtonClicksAndCoversTheMenuWithTheLoadingScreenUntilLeve
   Launch(kMainMenu);
   eng_.Step();
   eng_.engine().audio().ClearPlayed();
-  Tap("Canvas/Play");
+  Tap("Canvas/Menu/Play");
   const double pressed = eng_.engine().time().time;
 
   ASSERT_FALSE(eng_.engine().audio().played().empty());
@@ -176,29 +176,31 @@ TEST_F(StartUp, ThePlayButtonClicksAndCoversTheMenuWithTheLoadingScreenUntilLeve
   const engine::Rect cover = engine::FrameOf(Find("LoadingScreen(Clone)/Background")).rect();
   EXPECT_EQ(cover, (engine::Rect{0, 0, static_cast<float>(engine::Screen::width()),
                                  static_cast<float>(engine::Screen::height())}));
-  const engine::Vec2 play = Find("Canvas/Play").GetComponent<engine::RectTransform>()->screenRect().center();
+  const engine::Vec2 play = Find("Canvas/Menu/Play").GetComponent<engine::RectTransform>()->screenRect().center();
   const std::vector<engine::GameObject*> hit = eng_.engine().ui().RaycastAll(play);
   ASSERT_FALSE(hit.empty());
   EXPECT_TRUE(hit.front()->transform().IsChildOf(screen.transform())) << hit.front()->Path();
 
-  eng_.StepSeconds(0.9f);
+  // A second for the menu to send the player on, a second for the loading screen.
+  eng_.StepSeconds(1.9f);
   EXPECT_TRUE(loaded_.empty());
   eng_.StepSeconds(0.3f);
   ASSERT_EQ(loaded_.size(), 1u);
   EXPECT_EQ(loaded_[0].index, kLevel1);
-  EXPECT_NEAR(loaded_[0].time - pressed, 1.0, 3 * eng_.dt());
+  EXPECT_NEAR(loaded_[0].time - pressed, 2.0, 3 * eng_.dt());
   EXPECT_EQ(world().Find("LoadingScreen(Clone)"), nullptr);  // gone with the menu
 }
 
 TEST_F(StartUp, TheMenuSettingsButtonsFlipTheirSwitches) {
   Launch(kMainMenu);
   eng_.Step();
-  Tap("Canvas/Settings/Sound");
-  Tap("Canvas/Settings/Vibration");
+  Tap("Canvas/SettingsButton");
+  Tap("Canvas/Settings/Panel/Switches/Sound");
+  Tap("Canvas/Settings/Panel/Switches/Vibration");
   EXPECT_EQ(engine::PlayerPrefs::GetInt("Sound", -1), 0);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("Vibration", -1), 0);
-  EXPECT_TRUE(Find("Canvas/Settings/Sound/Off").activeSelf());
-  EXPECT_TRUE(Find("Canvas/Settings/Vibration/Off").activeSelf());
+  EXPECT_TRUE(Find("Canvas/Settings/Panel/Switches/Sound/Off").activeSelf());
+  EXPECT_TRUE(Find("Canvas/Settings/Panel/Switches/Vibration/Off").activeSelf());
   EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0);
 }
 
