@@ -1,5 +1,6 @@
 #include "engine/physics/collider.h"
 
+#include "engine/core/log.h"
 #include "engine/physics/physics_impl.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/engine.h"
@@ -121,6 +122,35 @@ void MeshBoundsCollider::SetCenter(Vec3 center) {
 void MeshBoundsCollider::SetSize(Vec3 size) {
   size_ = size;
   ShapeChanged();
+}
+
+ColliderShape ConvexHullCollider::shape() const {
+  const auto* renderer = GetComponent<MeshRenderer>();
+  const std::string name = !mesh.empty() ? mesh : renderer ? renderer->mesh : std::string();
+  if (!points_ || pointsOf_ != name) {
+    pointsOf_ = name;
+    points_.reset();
+    std::shared_ptr<const Mesh> m = Meshes::Find(name);
+    if (m && !m->hull.empty()) {
+      points_ = std::make_shared<const std::vector<Vec3>>(m->hull);
+    } else if (!warned_) {
+      warned_ = true;
+      Debug::LogError(gameObject().name() + ": ConvexHullCollider: the mesh \"" + name +
+                      "\" has no convex hull; a box around its bounds stands in");
+    }
+  }
+  ColliderShape s;
+  if (points_) {
+    s.kind = ColliderShape::Kind::Hull;
+    s.points = points_;
+    return s;
+  }
+  s.kind = ColliderShape::Kind::Box;
+  if (renderer) {
+    s.center = renderer->localBounds.center;
+    s.halfExtents = renderer->localBounds.extents;
+  }
+  return s;
 }
 
 }  // namespace engine

@@ -11,6 +11,10 @@
 // after the move).
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/math.h"
 #include "engine/physics/hits.h"
 #include "engine/scene/component.h"
@@ -25,13 +29,14 @@ struct Impl;
 
 // A collider's shape in its object's own space, before scaling.
 struct ColliderShape {
-  enum class Kind { Box, Sphere, Capsule };
+  enum class Kind { Box, Sphere, Capsule, Hull };
   Kind kind = Kind::Box;
   Vec3 center;
   Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
   float radius = 0.5f;                 // sphere, capsule
   float height = 2.0f;                 // capsule, caps included
   int direction = 1;                   // capsule axis: 0 x, 1 y, 2 z
+  std::shared_ptr<const std::vector<Vec3>> points;  // hull: its points, in the object's space
 };
 
 class Collider : public Component {
@@ -148,6 +153,24 @@ class MeshBoundsCollider : public Collider {
  private:
   Vec3 center_;
   Vec3 size_;
+};
+
+// A convex hull for physical levels (match, sort, bombs): the points the
+// prop importer stored with the object's mesh (docs/props.md). "mesh" names
+// the mesh to take them from; empty means the object's MeshRenderer's. A mesh
+// without a hull (a primitive) gives a box around its bounds, logged once.
+class ConvexHullCollider : public Collider {
+ public:
+  static constexpr const char* kTypeName = "ConvexHullCollider";
+  static void Reflect(Reflector<ConvexHullCollider>& r) { r.Base<Collider>().Field("mesh", &ConvexHullCollider::mesh); }
+  ColliderShape shape() const override;
+
+  std::string mesh;
+
+ private:
+  mutable std::shared_ptr<const std::vector<Vec3>> points_;
+  mutable std::string pointsOf_;
+  mutable bool warned_ = false;
 };
 
 }  // namespace engine

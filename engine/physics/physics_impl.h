@@ -54,7 +54,8 @@ enum ObjectTag : int { kTagNone = -1, kTagCollider = 1, kTagBody = 2 };
 struct ShapeKey {
   int kind = 0;
   int axis = 1;
-  float a = 0, b = 0, c = 0;
+  float a = 0, b = 0, c = 0;  // a hull's: its scale
+  const std::vector<Vec3>* points = nullptr;  // a hull's points; the collider keeps them alive
   bool operator==(const ShapeKey&) const = default;
 };
 struct ShapeKeyHash {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kMinSize = 1e-4f;  // Bullet wants every size above zero
 
-enum ShapeKind : int { kBox = 0, kSphere = 1, kCapsule = 2 };
+enum ShapeKind : int { kBox = 0, kSphere = 1, kCapsule = 2, kHull = 3 };
 
 Vec3 Abs(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
 
@@ -53,6 +53,21 @@ ScaledShape ScaleShape(const ColliderShape& shape, Vec3 scale) {
       out.volume = kPi * r * r * (h - 2 * r) + 4.0f / 3.0f * kPi * r * r * r;
       break;
     }
+    case ColliderShape::Kind::Hull: {
+      const Vec3 k = Vec3::Max(s, {kMinSize, kMinSize, kMinSize});
+      out.key = {kHull, 0, k.x, k.y, k.z, shape.points.get()};
+      Bounds b;
+      bool first = true;
+      for (Vec3 p : *shape.points) {
+        const Vec3 q = Vec3::Scale(p, k);
+        if (first) b = {q, {}}, first = false;
+        else b.Encapsulate(q);
+      }
+      // Measured about the hull's centre, as the box around it would be.
+      out.innerRadius = std::max(std::min({b.extents.x, b.extents.y, b.extents.z}), kMinSize);
+      out.volume = std::max(8 * b.extents.x * b.extents.y * b.extents.z * 0.6f, kMinSize);
+      break;
+    }
   }
   return out;
 }
@@ -67,6 +82,16 @@ Bounds ShapeBounds(const ShapeKey& key, Vec3 center, Quat rotation) {
     case kSphere:
       extents = {key.a, key.a, key.a};
       break;
+    case kHull: {
+      Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+      for (Vec3 p : *key.points) {
+        const Vec3 q = rotation * Vec3::Scale(p, {key.a, key.b, key.c});
+        lo = Vec3::Min(lo, q);
+        hi = Vec3::Max(hi, q);
+      }
+      if (key.points->empty()) lo = hi = {};
+      return {center + (lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    }
     default: {
       const float halfSegment = std::max(key.b * 0.5f - key.a, 0.0f);
       extents = Abs(axes[key.axis]) * halfSegment + Vec3{key.a, key.a, key.a};
@@ -79,7 +104,7 @@ Bounds ShapeBounds(const ShapeKey& key, Vec3 center, Quat rotation) {
 size_t ShapeKeyHash::operator()(const ShapeKey& k) const {
   size_t h = static_cast<size_t>(k.kind) * 31u + static_cast<size_t>(k.axis);
   for (float f : {k.a, k.b, k.c}) h = h * 1000003u ^ HashFloat(f);
-  return h;
+  return h * 1000003u ^ std::hash<const void*>{}(k.points);
 }
 
 btCollisionShape* ShapeCache::Acquire(const ShapeKey& key) {
@@ -96,6 +121,22 @@ btCollisionShape* ShapeCache::Acquire(const ShapeKey& key) {
       case kSphere:
         e.shape = std::make_unique<btSphereShape>(key.a);
         break;
+      case kHull: {
+        auto hull = std::make_unique<btConvexHullShape>();
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (Vec3 p : *key.points) {
+          const Vec3 q = Vec3::Scale(p, {key.a, key.b, key.c});
+          hull->addPoint(btVector3(q.x, q.y, q.z), false);
+          lo = Vec3::Min(lo, q);
+          hi = Vec3::Max(hi, q);
+        }
+        hull->recalcLocalAabb();
+        // Bullet grows a hull by its margin: a small prop gets a small one.
+        const Vec3 size = hi - lo;
+        hull->setMargin(std::clamp(0.05f * std::min({size.x, size.y, size.z}), 1e-4f, 0.005f));
+        e.shape = std::move(hull);
+        break;
+      }
       default: {
         const float cylinder = key.b - 2 * key.a;
         if (key.axis == 0) e.shape = std::make_unique<btCapsuleShapeX>(key.a, cylinder);

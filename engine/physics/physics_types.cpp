@@ -11,6 +11,7 @@ void RegisterPhysicsTypes() {
   Types().Register<SphereCollider>();
   Types().Register<CapsuleCollider>();
   Types().Register<MeshBoundsCollider>();
+  Types().Register<ConvexHullCollider>();
   Types().Register<ConfigurableJoint>();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/scene/reflection.h"
 #include "game/shell/audio_manager.h"
 #include "game/shell/conscent_popup.h"
+#include "game/shell/credits_panel.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/loading_screen.h"
 #include "game/shell/play_button_stand_in.h"
@@ -19,6 +20,8 @@ void RegisterShellTypes() {
   engine::Types().Register<Splash>();
   engine::Types().Register<LoadingScreen>();
   engine::Types().Register<PlayButtonStandIn>();
+  engine::Types().Register<CreditsPanel>();
+  engine::Types().Register<CreditsList>();
 }
 
 }  // namespace game

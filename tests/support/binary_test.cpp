@@ -1,6 +1,7 @@
 #include "tests/support/binary_test.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +23,8 @@ void BinaryTest::SetUp() {
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string("knk-") + test->test_suite_name() + "-" + test->name();
   std::replace(name.begin(), name.end(), '/', '-');
-  dir_ = fs::path(testing::TempDir()) / name;
+  // The process id too: other checkouts on the machine run the same tests at the same time.
+  dir_ = fs::path(testing::TempDir()) / (name + "-" + std::to_string(getpid()));
   fs::remove_all(dir_);
   fs::create_directories(dir_);
 }

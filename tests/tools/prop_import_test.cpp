@@ -83,8 +83,8 @@ TEST_F(PropImport, AGoodModelBecomesAMeshAtRealSizeWithItsMaterialsIconAndTempla
 
   EXPECT_EQ(Material(0)["fields"]["color"], nlohmann::json({0.8, 0.1, 0.1, 1.0}));
   EXPECT_EQ(Material(1)["fields"]["textures"]["_MainTex"], "Props/Textures/ToyBox_1");
-  // The 1024-pixel texture is halved to 512.
-  EXPECT_EQ(r.textureBytes, 512u * 4 * 4);
+  // The 1024-pixel texture of a prop this small is cut to 256.
+  EXPECT_EQ(r.textureBytes, 256u * 2 * 4);
   EXPECT_TRUE(fs::exists(out() / "resources/Props/Textures/ToyBox_1.jpg"));
 
   nlohmann::json icon = ReadJson(out() / "resources/Icons/Props/ToyBox.json");
@@ -130,8 +130,6 @@ TEST_F(PropImport, BadModelsAreLeftOutWithTheReason) {
        "its material file \"box.mtl\" is broken: line 2: \"Kd\" has \"red\", not a number"},
       {"a statement before any material", "toys/box/box.mtl", std::string("Kd 1 1 1\nnewmtl Red\nnewmtl Wood\n"),
        "is broken: line 1: \"Kd\" before any newmtl"},
-      {"a material the MTL lacks", "toys/box/box.mtl", std::string("newmtl Red\nKd 1 0 0\n"),
-       "its faces use the material \"Wood\", which its material file does not define"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,6 +169,19 @@ TEST_F(PropImport, ATextureThatCannotBeUsedFallsBackToTheMaterialsColour) {
   }
 }
 
+TEST_F(PropImport, AMaterialTheMtlLacksIsDrawnInGreyOrAsGlass) {
+  FixtureArchive f;
+  f.entries["toys/box/box.mtl"] = std::string("newmtl Red\nKd 1 0 0\n");
+  std::string obj = prop_test::BoxObj();
+  obj.replace(obj.find("usemtl Wood"), 11, "usemtl glasstransparent");
+  f.entries["toys/box/box.obj"] = obj;
+  props::ImportResult r = Import(f);
+  ASSERT_TRUE(r.ok) << r.reason;
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "the material \"glasstransparent\" is not in its material file; drawn as clear glass");
+  EXPECT_EQ(Material(1)["fields"]["blend"], 1);
+}
+
 TEST_F(PropImport, ADenseModelIsSimplifiedToItsBudget) {
   // A 40 x 40 grid of quads: 3,200 triangles, one material.
   std::ostringstream o;
@@ -191,6 +202,27 @@ TEST_F(PropImport, ADenseModelIsSimplifiedToItsBudget) {
   EXPECT_EQ(r.sourceTriangles, 3200);
   EXPECT_LE(r.triangles, 315);
   EXPECT_GE(r.triangles, 100);
+}
+
+TEST_F(PropImport, MaterialsThatLookTheSameShareOneSubMesh) {
+  FixtureArchive f;
+  // "Wood" now looks like "Red": no texture, the same colour.
+  f.entries["toys/box/box.mtl"] = std::string("newmtl Red\nKd 0.8 0.1 0.1\n\nnewmtl Wood\nKd 0.8 0.1 0.1\n");
+  props::ImportResult r = Import(f);
+  ASSERT_TRUE(r.ok) << r.reason;
+  EXPECT_EQ(r.subMeshes, 1);
+  EXPECT_EQ(r.triangles, 12);
+  EXPECT_FALSE(fs::exists(out() / "resources/Props/Materials/ToyBox_1.json"));
+}
+
+TEST(MeshFile, TheFuzzersSeedIsTheDocumentedLayout) {
+  std::string error;
+  auto mesh = engine::ReadMeshFile(fs::path(KNK_TEST_SOURCE_DIR) / "../fuzz/corpus/mesh_file/triangle.mesh", "t", error);
+  ASSERT_TRUE(mesh) << error;
+  EXPECT_EQ(mesh->triangleCount(), 1);
+  EXPECT_EQ(mesh->hull.size(), 3u);
+  EXPECT_NEAR(mesh->normals[0].z, -1, 1e-4);
+  EXPECT_EQ(mesh->indices, (std::vector<uint32_t>{0, 2, 1}));
 }
 
 TEST(MeshFile, ADamagedFileIsRefusedNotReadPastItsEnd) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
@@ -85,6 +86,76 @@ TEST(ShippedProps, ASceneNamingAnUnknownPropIsRefusedWithTheFileObjectAndName) {
                       "catalogue (content/props/), or its import failed (object skipped)"),
             texts.end())
       << ::testing::PrintToString(texts);
+}
+
+// A physical level's prop: the hull stored with its mesh stands it on the
+// floor at its base (a box around it would stand a round ball on a corner).
+TEST(ShippedProps, AConvexHullColliderStandsAPropOnTheFloorByItsOwnShape) {
+  knk_test::TestEngine eng(ShippedContent());
+  engine::BuildResult built = eng.Load(R"({"objects": [
+    {"name": "Floor", "position": [0, -0.5, 0], "scale": [10, 1, 10], "components": [{"type": "BoxCollider"}]},
+    {"name": "Crate", "template": "Props/Crate", "position": [0, 0.6, 0],
+     "components": [{"type": "ConvexHullCollider"}, {"type": "Rigidbody", "fields": {"mass": 2}}]},
+    {"name": "Ball", "template": "Props/SoccerBall", "position": [2, 0.5, 0],
+     "components": [{"type": "ConvexHullCollider"}, {"type": "Rigidbody", "fields": {"mass": 0.4}}]},
+    {"name": "Block", "position": [-3, 2, 0], "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cube"}}, {"type": "ConvexHullCollider"}]}]})");
+  ASSERT_EQ(built.errors, 0) << ::testing::PrintToString(eng.log().Texts());
+  eng.StepSeconds(3);
+  const engine::GameObject* crate = engine::GameObject::Find("Crate");
+  const engine::GameObject* ball = engine::GameObject::Find("Ball");
+  EXPECT_NEAR(crate->transform().position().y, 0, 0.02);
+  EXPECT_NEAR(ball->transform().position().y, 0, 0.02);
+  auto* hull = crate->GetComponent<engine::ConvexHullCollider>();
+  ASSERT_NE(hull, nullptr);
+  EXPECT_EQ(hull->shape().kind, engine::ColliderShape::Kind::Hull);
+  EXPECT_GE(hull->shape().points->size(), 8u);
+  // A primitive has no hull: a box stands in, and says so.
+  auto* block = engine::GameObject::Find("Block")->GetComponent<engine::ConvexHullCollider>();
+  EXPECT_EQ(block->shape().kind, engine::ColliderShape::Kind::Box);
+  const auto texts = eng.log().Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "Block: ConvexHullCollider: the mesh \"Cube\" has no convex hull; a box around its bounds stands in"),
+            texts.end());
+}
+
+// Every shipped scene names props the catalogue has.
+TEST(ShippedProps, NoShippedSceneNamesAnUnknownProp) {
+  for (const auto& file : fs::directory_iterator(fs::path(KNK_CONTENT_DIR) / "scenes")) {
+    SCOPED_TRACE(file.path().filename().string());
+    knk_test::TestEngine eng(ShippedContent());
+    ASSERT_TRUE(eng.engine().scenes().LoadSceneFileNow(file.path()));
+    for (const std::string& line : eng.log().Texts()) {
+      EXPECT_EQ(line.find("unknown prop"), std::string::npos) << line;
+      EXPECT_EQ(line.find("is neither a primitive nor a prop"), std::string::npos) << line;
+    }
+  }
+}
+
+std::string ReadText(const fs::path& f) {
+  std::ifstream in(f);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(ShippedProps, TheCreditsFileAndScreenNameEveryCcByCreatorOfTheCatalogue) {
+  props::Catalogue cat = props::ReadCatalogue(kCatalogue);
+  EXPECT_EQ(ReadText(fs::path(KNK_CONTENT_DIR).parent_path() / "CREDITS"), props::CreditsText(cat))
+      << "CREDITS is out of date: run build/default/tools/prop_import/knk_prop_import --catalogue content/props "
+         "--credits CREDITS";
+  std::ifstream in(kGenerated / "resources/Credits.json");
+  nlohmann::json screen = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(screen.is_object());
+  std::vector<std::string> lines;
+  for (const props::Credit& c : props::Credits(cat)) lines.push_back(props::CreditLine(c));
+  EXPECT_EQ(screen["fields"]["lines"].get<std::vector<std::string>>(), lines);
+  // Every CC-BY creator is there; a CC0 one needs no credit.
+  for (const auto& e : cat.props) {
+    const bool listed = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(e.creator + " (", 0) == 0; });
+    if (props::NeedsCredit(e.licence)) {
+      EXPECT_TRUE(listed) << e.name << " by " << e.creator;
+    }
+  }
 }
 
 std::string RunImporter(const std::string& args) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace props {
@@ -20,6 +21,37 @@ std::string LabelOf(const std::string& name) {
 }
 
 bool NeedsCredit(const std::string& licence) { return licence != "CC0"; }
+
+std::vector<Credit> Credits(const Catalogue& catalogue) {
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> by;
+  for (const auto& e : catalogue.props)
+    if (NeedsCredit(e.licence)) by[{e.creator, e.archive}].insert(e.label);
+  std::vector<Credit> out;
+  for (auto& [key, labels] : by) out.push_back({key.first, key.second, {labels.begin(), labels.end()}});
+  return out;
+}
+
+std::string CreditLine(const Credit& c) {
+  std::string line = c.creator + " (" + c.archive + "): ";
+  for (size_t i = 0; i < c.props.size(); ++i) line += (i ? ", " : "") + c.props[i];
+  return line;
+}
+
+std::string CreditsText(const Catalogue& catalogue) {
+  std::string out =
+      "Knickknack: credits\n"
+      "\n"
+      "The game's 3D objects are models from Sweet Home 3D's furniture libraries\n"
+      "(Debian's sweethome3d-furniture package, /usr/share/doc/sweethome3d-furniture/copyright),\n"
+      "converted for the game. The models of the BlendSwap-CC-0 library are in the public\n"
+      "domain (CC0). These are licensed under Creative Commons Attribution 3.0\n"
+      "(https://creativecommons.org/licenses/by/3.0/) by their creators:\n"
+      "\n";
+  for (const Credit& c : Credits(catalogue)) out += CreditLine(c) + "\n";
+  out += "\nThis file is made from the prop catalogue (content/props/): after changing it, run\n"
+         "build/default/tools/prop_import/knk_prop_import --catalogue content/props --credits CREDITS\n";
+  return out;
+}
 
 namespace {
 

@@ -49,4 +49,18 @@ std::string LabelOf(const std::string& name);
 // True for licences that ask for credit (every one but CC0).
 bool NeedsCredit(const std::string& licence);
 
+// One creator to credit: their name as the archive gives it, the archive,
+// and the labels of their props the game uses, sorted.
+struct Credit {
+  std::string creator;
+  std::string archive;
+  std::vector<std::string> props;
+};
+// The CC-BY creators of the catalogue, by creator and archive.
+std::vector<Credit> Credits(const Catalogue& catalogue);
+// "Jay-Artist (BlendSwap-CC-BY): Bathtub, Book, Fork"
+std::string CreditLine(const Credit& credit);
+// The CREDITS file: a heading, then one line per CC-BY creator.
+std::string CreditsText(const Catalogue& catalogue);
+
 }  // namespace props

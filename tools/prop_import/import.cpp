@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "engine/render/mesh_file.h"
 
@@ -29,7 +31,9 @@ std::vector<fs::path> PropOutputs(const std::string& name) {
 
 namespace {
 
-constexpr int kMaxTexture = 512;
+constexpr int kMaxTexture = 512;       // pixels on a texture's longer side
+constexpr int kMaxSmallTexture = 256;  // for props under half a metre: they never fill a phone's screen
+constexpr float kSmallProp = 0.5f;
 constexpr int kHullDirections = 96;
 
 std::string Folder(const std::string& entry) {
@@ -54,9 +58,31 @@ class ArchiveMaterials : public tinyobj::MaterialReader {
     if (!bad.empty() && failure.empty()) failure = "its material file \"" + matId + "\" is broken: " + bad;
     std::istringstream in(*text);
     tinyobj::LoadMtl(matMap, materials, &in, warn, err);
+    // Faces may name materials the file lacks (the furniture editor's own
+    // "glasstransparent", a stray "(null)"): they get stand-ins, glass for
+    // glass, grey for the rest.
+    for (const std::string& name : used) {
+      if (matMap->count(name)) continue;
+      std::string lower = name;
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      const bool glass = lower.find("glass") != std::string::npos || lower.find("trans") != std::string::npos;
+      // Made through the MTL reader, so every field starts as it should.
+      std::istringstream standIn("newmtl " + name + (glass ? "\nKd 0.8 0.9 1\nd 0.35\n" : "\nKd 0.7 0.7 0.7\n"));
+      std::map<std::string, int> madeMap;
+      std::vector<tinyobj::material_t> made;
+      std::string ignored;
+      tinyobj::LoadMtl(&madeMap, &made, &standIn, &ignored, &ignored);
+      if (made.empty()) continue;
+      (*matMap)[name] = static_cast<int>(materials->size());
+      materials->push_back(made.back());
+      standIns.push_back("the material \"" + name + "\" is not in its material file; drawn " +
+                         (glass ? "as clear glass" : "in grey"));
+    }
     return true;
   }
   std::string failure;
+  std::set<std::string> used;          // the materials the faces name
+  std::vector<std::string> standIns;   // one line per material made up
 
  private:
   // Colour, shininess and opacity statements need numbers; every statement
@@ -110,7 +136,37 @@ struct Slot {
   int material = -1;          // tinyobj material id, -1 for none
   bool hasUv = true;          // every corner had texture coordinates
   std::vector<Corner> corners;  // three per triangle
+  std::vector<char> faceNormal;  // per corner: its normal is its face's (the file gave none)
 };
+
+// Corners whose normal is their face's are smoothed with the faces they
+// touch that bend by less than 50 degrees; sharper edges stay sharp.
+void SmoothFaceNormals(std::map<int, Slot>& slots) {
+  constexpr float kCrease = 0.64f;  // cos 50 degrees
+  struct Key {
+    int64_t x, y, z;
+    bool operator<(const Key& o) const { return std::tie(x, y, z) < std::tie(o.x, o.y, o.z); }
+  };
+  auto keyOf = [](const Corner& c) {
+    return Key{std::llround(c.p[0] * 1e5), std::llround(c.p[1] * 1e5), std::llround(c.p[2] * 1e5)};
+  };
+  std::map<Key, std::vector<Vec3>> around;
+  for (const auto& [id, s] : slots)
+    for (size_t i = 0; i < s.corners.size(); ++i)
+      if (s.faceNormal[i]) around[keyOf(s.corners[i])].push_back({s.corners[i].n[0], s.corners[i].n[1], s.corners[i].n[2]});
+  for (auto& [id, s] : slots)
+    for (size_t i = 0; i < s.corners.size(); ++i) {
+      if (!s.faceNormal[i]) continue;
+      Corner& c = s.corners[i];
+      const Vec3 own{c.n[0], c.n[1], c.n[2]};
+      Vec3 sum;
+      for (Vec3 n : around[keyOf(c)])
+        if (Vec3::Dot(n, own) >= kCrease) sum = sum + n;
+      if (sum.sqrMagnitude() < 1e-12f) continue;
+      sum = sum.normalized();
+      c.n[0] = sum.x, c.n[1] = sum.y, c.n[2] = sum.z;
+    }
+}
 
 // An SDL surface scaled down (an average of the pixels each one covers) so
 // its longer side is at most `limit`; RGBA8888 in memory order.
@@ -158,6 +214,14 @@ SDL_Surface* Decode(const std::string& bytes) {
   return rw ? IMG_Load_RW(rw, 1) : nullptr;
 }
 
+// A texture next to the model; a path from the author's own machine
+// ("/Users/.../rug.jpg") is looked for by its file name.
+std::optional<std::string> ReadTexture(const Archive& archive, const std::string& folder, const std::string& tex) {
+  if (auto bytes = archive.Read(folder + tex)) return bytes;
+  std::string name = tex.substr(tex.find_last_of("/\\") + 1);
+  return name == tex ? std::nullopt : archive.Read(folder + name);
+}
+
 bool WriteText(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::trunc);
@@ -188,16 +252,21 @@ ImportResult ImportProp(const PropEntry& entry, const Archive& archive, const fs
   std::string warn, err;
   const std::string folder = Folder(NormalEntry(entry.model));
   ArchiveMaterials reader(archive, folder);
+  {
+    std::istringstream lines(*obj);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("usemtl", 0) != 0) continue;
+      std::string name = line.substr(6);
+      name.erase(0, name.find_first_not_of(" \t"));
+      name.erase(name.find_last_not_of(" \t\r") + 1);
+      if (!name.empty()) reader.used.insert(name);
+    }
+  }
   std::istringstream objStream(*obj);
   const bool loaded = tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &objStream, &reader, true);
   if (!reader.failure.empty()) return fail(reader.failure);
   if (!loaded) return fail("the model does not parse: " + err);
-  // A face that names a material the MTL does not define: tinyobj says so in its warnings.
-  if (const size_t at = warn.find("material [ '"); at != std::string::npos) {
-    const size_t end = warn.find("' ]", at);
-    return fail("its faces use the material \"" + warn.substr(at + 12, end == std::string::npos ? 0 : end - at - 12) +
-                "\", which its material file does not define");
-  }
+  result.warnings = reader.standIns;
 
   // Corners per material, in the archive's axes.
   std::map<int, Slot> slots;
@@ -240,6 +309,7 @@ ImportResult ImportProp(const PropEntry& entry, const Archive& archive, const fs
         for (auto& k : c) k.n[0] = n.x, k.n[1] = n.y, k.n[2] = n.z;
       }
       slot.corners.insert(slot.corners.end(), c, c + 3);
+      slot.faceNormal.insert(slot.faceNormal.end(), 3, haveNormals ? 0 : 1);
       offset += 3;
     }
   }
@@ -280,6 +350,8 @@ ImportResult ImportProp(const PropEntry& entry, const Archive& archive, const fs
       c.n[0] = n.x, c.n[1] = n.y, c.n[2] = n.z;
     }
 
+  SmoothFaceNormals(slots);
+
   // Materials: colour, or a texture that decodes on faces that have uvs.
   fs::create_directories(outRoot / "resources/Props/Materials");
   fs::create_directories(outRoot / "resources/Props/Textures");
@@ -287,11 +359,13 @@ ImportResult ImportProp(const PropEntry& entry, const Archive& archive, const fs
   struct SlotOut {
     std::vector<uint32_t> indices;
     nlohmann::json material;
+    bool simplified = false;
   };
   std::vector<SlotOut> outSlots;
   std::vector<Corner> all;
   std::vector<uint32_t> slotOf;  // per corner
   int slotIndex = 0;
+  std::map<std::string, uint32_t> slotOfLook;
   for (auto& [id, s] : slots) {
     const tinyobj::material_t* m = id >= 0 && static_cast<size_t>(id) < materials.size() ? &materials[id] : nullptr;
     const std::string matName = m ? m->name : std::string("(none)");
@@ -302,20 +376,33 @@ ImportResult ImportProp(const PropEntry& entry, const Archive& archive, const fs
       r = m->diffuse[0], g = m->diffuse[1], b = m->diffuse[2];
       alpha = std::clamp(m->dissolve, 0.0f, 1.0f);
     }
+    // Materials that look the same share one sub-mesh: one draw call fewer.
+    char look[160];
+    std::snprintf(look, sizeof look, "%.4f %.4f %.4f %.4f ", r, g, b, alpha);
+    const std::string key = look + (m && s.hasUv ? m->diffuse_texname : std::string());
+    if (auto same = slotOfLook.find(key); same != slotOfLook.end()) {
+      for (const Corner& c : s.corners) {
+        all.push_back(c);
+        slotOf.push_back(same->second);
+      }
+      continue;
+    }
+    slotOfLook[key] = static_cast<uint32_t>(slotIndex);
     std::string texture;
     if (m && !m->diffuse_texname.empty()) {
       const std::string tex = m->diffuse_texname;
       if (!s.hasUv) {
         result.warnings.push_back("the material \"" + matName + "\" names the texture \"" + tex +
                                   "\" but its faces have no texture coordinates; drawn in its colour");
-      } else if (std::optional<std::string> bytes = archive.Read(folder + tex); !bytes) {
+      } else if (std::optional<std::string> bytes = ReadTexture(archive, folder, tex); !bytes) {
         result.warnings.push_back("the texture \"" + tex + "\" of the material \"" + matName +
                                   "\" is missing from the archive; drawn in its colour");
       } else if (SDL_Surface* decoded = Decode(*bytes); !decoded) {
         result.warnings.push_back("the texture \"" + tex + "\" of the material \"" + matName +
                                   "\" does not decode (" + IMG_GetError() + "); drawn in its colour");
       } else {
-        SDL_Surface* small = Shrink(decoded, kMaxTexture);
+        const float longest = std::max({entry.size[0], entry.size[1], entry.size[2]});
+        SDL_Surface* small = Shrink(decoded, longest < kSmallProp ? kMaxSmallTexture : kMaxTexture);
         SDL_FreeSurface(decoded);
         if (small) {
           texture = "Props/Textures/" + entry.name + "_" + std::to_string(slotIndex);
@@ -355,30 +442,45 @@ ImportResult ImportProp(const PropEntry& entry, const Archive& archive, const fs
   meshopt_remapVertexBuffer(vertices.data(), all.data(), all.size(), sizeof(Corner), remap.data());
   for (size_t i = 0; i < all.size(); ++i) outSlots[slotOf[i]].indices.push_back(remap[i]);
 
-  // Simplify each sub-mesh to its share of the budget, then order it for the cache.
-  const double share = std::min(1.0, static_cast<double>(entry.triangles) / result.sourceTriangles);
+  // Simplify each sub-mesh to its share of the budget: keep the shape while
+  // the error stays small, let it go further where the budget needs it, and
+  // cluster what will not fold. Sub-meshes that cannot shrink leave the rest
+  // less room: the shares tighten until the whole fits.
+  auto simplify = [&](const std::vector<uint32_t>& in, size_t target) {
+    std::vector<uint32_t> out(in.size());
+    const float* pos = &vertices[0].p[0];
+    size_t n = meshopt_simplify(out.data(), in.data(), in.size(), pos, vertices.size(), sizeof(Corner), target, 0.01f, 0, nullptr);
+    if (n > target * 21 / 20)
+      n = meshopt_simplify(out.data(), in.data(), in.size(), pos, vertices.size(), sizeof(Corner), target, 1.0f, 0, nullptr);
+    if (n > target * 21 / 20) {
+      std::vector<uint32_t> sloppy(in.size());
+      const size_t m = meshopt_simplifySloppy(sloppy.data(), in.data(), in.size(), pos, vertices.size(), sizeof(Corner),
+                                              target, 1.0f, nullptr);
+      if (m >= 3 && m < n) out.swap(sloppy), n = m;
+    }
+    if (n < 3) return in;
+    out.resize(n);
+    return out;
+  };
+  const size_t budget = static_cast<size_t>(entry.triangles) * 3;
+  double share = std::min(1.0, static_cast<double>(budget) / all.size());
+  std::vector<std::vector<uint32_t>> original;
+  for (const SlotOut& s : outSlots) original.push_back(s.indices);
+  for (int pass = 0; pass < 4 && share < 1.0; ++pass) {
+    size_t total = 0;
+    for (size_t k = 0; k < outSlots.size(); ++k) {
+      const size_t target = std::max<size_t>(3, static_cast<size_t>(original[k].size() * share) / 3 * 3);
+      outSlots[k].indices = target < original[k].size() ? simplify(original[k], target) : original[k];
+      total += outSlots[k].indices.size();
+    }
+    if (total <= budget * 21 / 20) break;
+    share *= static_cast<double>(budget) / total;
+  }
   std::vector<uint32_t> indices;
   std::vector<engine::SubMesh> subMeshes;
-  for (SlotOut& s : outSlots) {
-    std::vector<uint32_t>& in = s.indices;
-    size_t targetIndices = std::max<size_t>(3, static_cast<size_t>(in.size() * share) / 3 * 3);
-    if (targetIndices < in.size()) {
-      std::vector<uint32_t> simplified(in.size());
-      // Keep the shape while the error stays small; let it go further where
-      // the budget needs it; fall back to clustering for what will not fold.
-      size_t n = meshopt_simplify(simplified.data(), in.data(), in.size(), &vertices[0].p[0], vertices.size(),
-                                  sizeof(Corner), targetIndices, 0.01f, 0, nullptr);
-      if (n > targetIndices * 21 / 20)
-        n = meshopt_simplify(simplified.data(), in.data(), in.size(), &vertices[0].p[0], vertices.size(),
-                             sizeof(Corner), targetIndices, 1.0f, 0, nullptr);
-      if (n > targetIndices * 21 / 20)
-        n = meshopt_simplifySloppy(simplified.data(), in.data(), in.size(), &vertices[0].p[0], vertices.size(),
-                                   sizeof(Corner), targetIndices, 1.0f, nullptr);
-      if (n >= 3) {
-        simplified.resize(n);
-        in = std::move(simplified);
-      }
-    }
+  for (size_t k = 0; k < outSlots.size(); ++k) {
+    std::vector<uint32_t>& in = outSlots[k].indices;
+    outSlots[k].simplified = in.size() < original[k].size();
     meshopt_optimizeVertexCache(in.data(), in.data(), in.size(), vertices.size());
     subMeshes.push_back({static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(in.size())});
     indices.insert(indices.end(), in.begin(), in.end());
@@ -409,6 +511,21 @@ ImportResult ImportProp(const PropEntry& entry, const Archive& archive, const fs
   for (size_t t = 0; t + 2 < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);
   mesh.indices = std::move(indices);
   mesh.subMeshes = subMeshes;
+  // Simplified surfaces keep the normals of the corners that survived, which
+  // may belong to faces now gone: their vertices take the normals of the
+  // faces they now touch.
+  std::vector<Vec3> sums(mesh.vertices.size());
+  for (size_t k = 0; k < subMeshes.size(); ++k) {
+    if (!outSlots[k].simplified) continue;
+    const engine::SubMesh& sm = subMeshes[k];
+    for (uint32_t t = sm.indexStart; t + 2 < sm.indexStart + sm.indexCount; t += 3) {
+      const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+      const Vec3 n = Vec3::Cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
+      for (uint32_t v : {a, b, c}) sums[v] = sums[v] + n;
+    }
+  }
+  for (size_t v = 0; v < sums.size(); ++v)
+    if (sums[v].sqrMagnitude() > 1e-20f) mesh.normals[v] = sums[v].normalized();
   mesh.RecalculateBounds();
   // The convex hull for physics: the farthest vertex along evenly spread
   // directions (the hull of these points hugs the mesh; at most 96 of them).

@@ -5,6 +5,10 @@
 //
 //   knk_prop_import --catalogue content/props --archives /usr/share/sweethome3d/furniture
 //                   --out build/default/content-gen [--only Name,Name]
+//   knk_prop_import --catalogue content/props --credits CREDITS
+//
+// The import also writes resources/Credits.json (the credits screen's
+// lines, a "CreditsList" asset). --credits writes the CREDITS file alone.
 //
 // Prints one line per prop left out (the model and the reason) and per
 // fallback taken, then a summary. Writes props-report.json (triangles,
@@ -30,7 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bumped whenever the importer's output changes, so every prop is redone.
-constexpr const char* kImporterVersion = "prop-import 4";
+constexpr const char* kImporterVersion = "prop-import 8";
 
 uint64_t Fnv(const std::string& s, uint64_t h = 1469598103934665603ull) {
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
@@ -56,7 +60,7 @@ std::string ReadAll(const fs::path& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path catalogueDir, archivesDir, out;
+  fs::path catalogueDir, archivesDir, out, creditsFile;
   std::set<std::string> only;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -70,6 +74,7 @@ int main(int argc, char** argv) {
     if (a == "--catalogue") catalogueDir = value();
     else if (a == "--archives") archivesDir = value();
     else if (a == "--out") out = value();
+    else if (a == "--credits") creditsFile = value();
     else if (a == "--only") {
       std::istringstream names(value());
       for (std::string n; std::getline(names, n, ',');)
@@ -78,6 +83,12 @@ int main(int argc, char** argv) {
       std::cerr << "knk_prop_import: unknown option " << a << "\n";
       return 2;
     }
+  }
+  if (!catalogueDir.empty() && !creditsFile.empty()) {
+    props::Catalogue cat = props::ReadCatalogue(catalogueDir);
+    for (const auto& e : cat.errors) std::cout << "prop catalogue: " << e << "\n";
+    std::ofstream(creditsFile) << props::CreditsText(cat);
+    return 0;
   }
   if (catalogueDir.empty() || archivesDir.empty() || out.empty()) {
     std::cerr << "usage: knk_prop_import --catalogue DIR --archives DIR --out DIR [--only Name,...]\n";
@@ -90,6 +101,7 @@ int main(int argc, char** argv) {
   SDL_SetMainReady();
   IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
   fs::create_directories(out / "stamps");
+  fs::create_directories(out / "resources");
   std::map<std::string, std::unique_ptr<props::Archive>> archives;
   std::map<std::string, std::string> archiveErrors;
   nlohmann::json report = nlohmann::json::object();
@@ -145,14 +157,22 @@ int main(int argc, char** argv) {
   for (auto it = report.begin(); it != report.end();)
     it = names.count(it.key()) ? std::next(it) : report.erase(it);
   std::ofstream(reportFile) << report.dump(1) << "\n";
+  // The credits screen's lines: every CC-BY creator of the catalogue.
+  nlohmann::json lines = nlohmann::json::array();
+  for (const props::Credit& c : props::Credits(cat)) lines.push_back(props::CreditLine(c));
+  nlohmann::json credits = {{"type", "CreditsList"}, {"fields", {{"lines", lines}}}};
+  std::ofstream(out / "resources/Credits.json") << credits.dump(1) << "\n";
   long long triangles = 0, textureBytes = 0;
   for (const auto& [name, r] : report.items()) {
     triangles += r.value("triangles", 0);
     textureBytes += r.value("textureBytes", 0LL);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("props: %d imported, %d unchanged, %d left out; %zu in the catalogue, %lld triangles, %.1f MB of textures (%.1f s)\n",
-              imported, unchanged, leftOut, report.size(), triangles, textureBytes / 1048576.0, seconds);
+  char summary[256];
+  std::snprintf(summary, sizeof summary,
+                "props: %d imported, %d unchanged, %d left out; %zu in the catalogue, %lld triangles, %.1f MB of textures (%.1f s)",
+                imported, unchanged, leftOut, report.size(), triangles, textureBytes / 1048576.0, seconds);
+  std::cout << summary << std::endl;
   IMG_Quit();
   return 0;
 }

@@ -153,13 +153,13 @@ TEST(RenderProps, RenderersShareOneMeshPerName) {
 TEST(RenderProps, UnknownMeshIsLoggedOnceAndKeepsItsBounds) {
   knk_test::TestEngine eng(render_test::RenderContent());
   eng.Load(R"({"objects": [
-    {"name": "Odd", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Props/NoSuchProp",
+    {"name": "Odd", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Props/NoSuchTeapot",
       "localBounds": {"center": [0, 1, 0], "extents": [1, 1, 1]}}}]},
     {"name": "Half", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Props/Broken"}}]}]})");
   auto* odd = engine::GameObject::Find("Odd")->GetComponent<engine::MeshRenderer>();
   EXPECT_EQ(odd->sharedMesh(), nullptr);
   ExpectBounds(odd->bounds(), {0, 1, 0}, {1, 1, 1});
-  EXPECT_EQ(render_test::Logged(eng.log(), "Odd: MeshRenderer: \"Props/NoSuchProp\" is neither a primitive nor a prop"), 1u);
+  EXPECT_EQ(render_test::Logged(eng.log(), "Odd: MeshRenderer: \"Props/NoSuchTeapot\" is neither a primitive nor a prop"), 1u);
 
   // A prop with a bad part keeps its good ones.
   auto* half = engine::GameObject::Find("Half")->GetComponent<engine::MeshRenderer>();
