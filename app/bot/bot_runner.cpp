@@ -42,10 +42,10 @@ struct ErrorLog {
 // otherwise one who has done the tutorial and won the levels before.
 bool NewPlayer(int level, int variant) { return level == 1 && variant == 0; }
 
-void SeedPreferences(engine::PrefStore& prefs, int level, int variant) {
+void SeedPreferences(engine::PrefStore& prefs, int level, int variant, bool newPlayer) {
   prefs.SetInt(game::Constant::levelSelected, level);
   prefs.SetInt(game::NumberedKey(game::Constant::levelVariant, level), variant);
-  if (NewPlayer(level, variant)) return;
+  if (newPlayer) return;
   prefs.SetInt(game::Constant::tutorial, 1);
   prefs.SetInt(game::Constant::levelCompleted, level - 1 + variant);
   prefs.SetInt(game::Constant::levelVariantOldUser, 1);
@@ -61,8 +61,10 @@ int LevelCount(const std::filesystem::path& contentDir) {
 
 std::string ScreenName(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-std::filesystem::path FreshFolder(const std::filesystem::path& parent, int level, int variant, int w, int h) {
-  const auto dir = parent / ("level" + std::to_string(level) + "-v" + std::to_string(variant) + "-" + ScreenName(w, h));
+std::filesystem::path FreshFolder(const std::filesystem::path& parent, const PlaySetup& setup) {
+  const auto dir = parent / ("level" + std::to_string(setup.level) + "-v" + std::to_string(setup.variant) + "-" +
+                             ScreenName(setup.width, setup.height) + "-seed" + std::to_string(setup.seed) +
+                             (setup.newPlayer ? "-new" : ""));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir, ec);
@@ -70,8 +72,9 @@ std::filesystem::path FreshFolder(const std::filesystem::path& parent, int level
 }
 
 void PrintPlay(const PlayResult& r) {
-  std::printf("level %d variant %d %s %s: %s in %.1f s of %.0f, %d taps, %d camera poses (%.2f s wall)%s%s\n", r.level,
-              r.variant, ScreenName(r.width, r.height).c_str(), r.type.c_str(), r.won ? "won" : "NOT WON", r.seconds,
+  std::printf("level %d variant %d %s %s (%s player, seed %u): %s in %.1f s of %.0f, %d taps, %d camera poses (%.2f s wall)%s%s\n", r.level,
+              r.variant, ScreenName(r.width, r.height).c_str(), r.type.c_str(), r.newPlayer ? "new" : "returning",
+              r.seed, r.won ? "won" : "NOT WON", r.seconds,
               r.limit, r.taps, r.poses, r.wallSeconds, r.failure.empty() ? "" : ": ", r.failure.c_str());
   std::fflush(stdout);
 }
@@ -80,14 +83,16 @@ void PrintPlay(const PlayResult& r) {
 
 std::vector<std::pair<int, int>> PhoneScreens() { return {{1080, 1920}, {720, 1280}, {1080, 2400}}; }
 
-PlayResult PlayLevel(const BotOptions& options, int level, int variant, int width, int height,
-                     const std::filesystem::path& dataDir) {
+PlayResult PlayLevel(const BotOptions& options, const PlaySetup& setup, const std::filesystem::path& dataDir) {
   const auto wallStart = std::chrono::steady_clock::now();
+  const int level = setup.level, variant = setup.variant;
   PlayResult result;
   result.level = level;
   result.variant = variant;
-  result.width = width;
-  result.height = height;
+  result.width = setup.width;
+  result.height = setup.height;
+  result.seed = setup.seed;
+  result.newPlayer = setup.newPlayer;
 
   ErrorLog errors;
   const int sink = engine::AddLogSink([&errors, &options](const engine::LogLine& line) {
@@ -99,21 +104,23 @@ PlayResult PlayLevel(const BotOptions& options, int level, int variant, int widt
   // The outside services' stand-ins keep their state in the process: each
   // play starts them afresh, as a new launch of the game would.
   services::ResetAllForTests();
+  // The game state outlives scenes; a new launch starts from the first.
+  game::GameHandler::gameState = game::GameState::LevelLoading;
   game::RegisterGameTypes();
   HeadlessOptions headless;
   headless.contentDir = options.contentDir;
   headless.dataDir = dataDir;
-  headless.seed = options.seed;
-  headless.screenWidth = width;
-  headless.screenHeight = height;
+  headless.seed = setup.seed;
+  headless.screenWidth = setup.width;
+  headless.screenHeight = setup.height;
   {
     engine::Engine engine(EngineConfigFor(headless));
-    SeedPreferences(engine.prefs(), level, variant);
+    SeedPreferences(engine.prefs(), level, variant, setup.newPlayer);
     if (!engine.Boot(level + kSceneOffset)) {
       result.failure = "the level's scene could not be loaded";
     } else {
       BotPlay play(engine);
-      play.SetNewPlayer(NewPlayer(level, variant));
+      play.SetNewPlayer(setup.newPlayer);
       std::unique_ptr<LevelStrategy> strategy;
       bool typed = false;
       Outcome outcome = Outcome::Playing;
@@ -139,6 +146,14 @@ PlayResult PlayLevel(const BotOptions& options, int level, int variant, int widt
           if (game::Level_Handler* lh = game::GameHandler::SceneLevelHandler()) {
             result.limit = lh->levelTime;
             result.variants = std::max<int>(1, static_cast<int>(lh->multipleObjectsParent.size()));
+            if (engine::GameObject* parent =
+                    lh->levelVariant >= 0 && lh->levelVariant < static_cast<int>(lh->multipleObjectsParent.size())
+                        ? lh->multipleObjectsParent[static_cast<size_t>(lh->levelVariant)].get()
+                        : nullptr)
+              for (engine::Transform* child : parent->transform().children())
+                result.candidates.push_back(Describe(child->gameObject()));
+            for (const auto& h : lh->objs_Hidden_Copy)
+              if (const game::Objects_Hidden* o = h.get()) result.picked.push_back(Describe(o->gameObject()));
           }
           continue;
         }
@@ -201,21 +216,39 @@ int RunBot(const BotOptions& options) {
   }
 
   std::vector<PlayResult> results;
+  std::vector<std::string> uncovered;  // candidates no play picked, one line each
   bool badVariant = false;
   const int first = options.level.value_or(1), last = options.level.value_or(levels);
   for (int level = first; level <= last; ++level) {
     for (const auto& [w, h] : screens) {
       int variants = 1;
       for (int v = options.variant.value_or(0); v < (options.variant ? *options.variant + 1 : variants); ++v) {
-        PlayResult r = PlayLevel(options, level, v, w, h, FreshFolder(parent, level, v, w, h));
-        if (!options.variant) variants = std::max(1, r.variants);
-        if (options.variant && r.variants > 0 && *options.variant >= r.variants) {
-          r.won = false;
-          r.failure = "the level has " + std::to_string(r.variants) + " variant" + (r.variants == 1 ? "" : "s");
-          badVariant = true;
+        PlaySetup setup{level, v, w, h, options.seed, NewPlayer(level, v)};
+        std::vector<std::string> left;  // candidates not yet picked by a play
+        for (int play = 0; play <= kCoverPlays; ++play) {
+          PlayResult r = PlayLevel(options, setup, FreshFolder(parent, setup));
+          if (!options.variant) variants = std::max(1, r.variants);
+          if (options.variant && r.variants > 0 && *options.variant >= r.variants) {
+            r.won = false;
+            r.failure = "the level has " + std::to_string(r.variants) + " variant" + (r.variants == 1 ? "" : "s");
+            badVariant = true;
+          }
+          if (play == 0) left = r.candidates;
+          std::erase_if(left, [&](const std::string& c) {
+            return std::find(r.picked.begin(), r.picked.end(), c) != r.picked.end();
+          });
+          PrintPlay(r);
+          const bool won = r.won;
+          results.push_back(std::move(r));
+          // The other candidates: a returning player with another seed.
+          if (!won || left.empty()) break;
+          setup.newPlayer = false;
+          ++setup.seed;
         }
-        PrintPlay(r);
-        results.push_back(std::move(r));
+        for (const std::string& c : left)
+          uncovered.push_back("level " + std::to_string(level) + " variant " + std::to_string(v) + " " +
+                              ScreenName(w, h) + ": " + c + " was never picked in " +
+                              std::to_string(kCoverPlays + 1) + " plays");
       }
     }
   }
@@ -225,16 +258,17 @@ int RunBot(const BotOptions& options) {
   }
 
   int won = 0;
-  std::printf("\n| level | variant | screen | type | result | time (s) | limit (s) | taps | poses |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("\n| level | variant | screen | type | player | seed | result | time (s) | limit (s) | taps | poses |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const PlayResult& r : results) {
     won += r.won ? 1 : 0;
-    std::printf("| %d | %d | %s | %s | %s | %.1f | %.0f | %d | %d |\n", r.level, r.variant,
-                ScreenName(r.width, r.height).c_str(), r.type.c_str(), r.won ? "won" : "NOT WON", r.seconds, r.limit,
-                r.taps, r.poses);
+    std::printf("| %d | %d | %s | %s | %s | %u | %s | %.1f | %.0f | %d | %d |\n", r.level, r.variant,
+                ScreenName(r.width, r.height).c_str(), r.type.c_str(), r.newPlayer ? "new" : "returning", r.seed,
+                r.won ? "won" : "NOT WON", r.seconds, r.limit, r.taps, r.poses);
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::printf("\n%d of %zu plays won, %.1f s wall time\n", won, results.size(), wall);
+  for (const std::string& line : uncovered) std::printf("%s\n", line.c_str());
   for (const PlayResult& r : results) {
     if (r.won) continue;
     std::printf("level %d variant %d %s not won: %s\n", r.level, r.variant, ScreenName(r.width, r.height).c_str(),
@@ -245,7 +279,7 @@ int RunBot(const BotOptions& options) {
   }
   std::fflush(stdout);
   if (badVariant) return 2;
-  return won == static_cast<int>(results.size()) && !results.empty() ? 0 : 1;
+  return won == static_cast<int>(results.size()) && !results.empty() && uncovered.empty() ? 0 : 1;
 }
 
 }  // namespace app::bot

@@ -86,14 +86,6 @@ bool Still(const CameraPose& now, const CameraPose& before) {
          engine::Vec3::Distance(now.position, before.position) <= kStillMove * scale;
 }
 
-// An object as a designer finds it in the scene: its path and where it stands.
-std::string Describe(const engine::GameObject& object) {
-  const engine::Vec3 p = object.transform().position();
-  char at[64];
-  std::snprintf(at, sizeof at, " at (%.2f, %.2f, %.2f)", p.x, p.y, p.z);
-  return object.Path() + at;
-}
-
 float WrapDegrees(float d) {
   while (d > 180) d -= 360;
   while (d < -180) d += 360;

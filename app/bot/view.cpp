@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/camera/camera.h"
@@ -95,6 +96,13 @@ std::string KindOf(std::string_view name) {
   for (char ch : s)
     if (std::isalnum(static_cast<unsigned char>(ch))) kind += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   return kind;
+}
+
+std::string Describe(const engine::GameObject& object) {
+  const engine::Vec3 p = object.transform().position();
+  char at[80];
+  std::snprintf(at, sizeof at, " at (%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+  return object.Path() + at;
 }
 
 std::string KindFromObjective(std::string_view objective) {

@@ -31,6 +31,10 @@ std::string KindOf(std::string_view name);
 // "DIFFUSE 5 " (any count), reduced as KindOf; empty when the text names none.
 std::string KindFromObjective(std::string_view objective);
 
+// An object as a designer finds it in the scene: its path and where it
+// stands ("Ducks/Duck at (-2.90, 0.25, -0.60)").
+std::string Describe(const engine::GameObject& object);
+
 struct SeenObject {
   engine::GameObject* object = nullptr;
   engine::Vec2 point;  // screen pixels where it shows, unhidden

@@ -109,9 +109,13 @@ class LevelBot : public knk_test::BinaryTest {
 TEST_F(LevelBot, WinsTheShippedFirstLevelAsANewPlayerAndAsAReturningOne) {
   Outcome run = Bot(KNK_CONTENT_DIR, "--level 1 --screen 720x1280 --log");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("| 1 | 0 | 720x1280 | GenericLevel | won |"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("| 1 | 1 | 720x1280 | GenericLevel | won |"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("2 of 2 plays won"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("| 1 | 0 | 720x1280 | GenericLevel | new | 1 | won |"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("| 1 | 1 | 720x1280 | GenericLevel | returning | 1 | won |"), std::string::npos) << run.out;
+  // Then as returning players with other seeds, until each variant's nine
+  // candidates have all been picked.
+  EXPECT_NE(run.out.find("| 1 | 0 | 720x1280 | GenericLevel | returning | 2 | won |"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("NOT WON"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("never picked"), std::string::npos) << run.out;
   const auto tutorial = run.out.find("FoundObject"), firstTap = run.out.find("Bot: tap at");
   ASSERT_NE(tutorial, std::string::npos) << "the first find is the tutorial's\n" << run.out;
   EXPECT_EQ(run.out.find("Bot: tap at", firstTap + 1) > tutorial, true) << "no tap before the hand's\n" << run.out;
@@ -126,11 +130,11 @@ TEST_F(LevelBot, TurnsTheCameraAroundAWallThatHidesTheRoomFromTheOpeningPose) {
       ContentWith([](nlohmann::json& level) { AddBox(level, 9000, "Screen Wall", {0, 3, -5.5}, {0, 0, 0}, {30, 24, 0.1}); });
   Outcome run = Bot(content, "--level 1 --variant 1 --screen 720x1280");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  const auto row = run.out.find("| 1 | 1 | 720x1280 | GenericLevel | won |");
+  const auto row = run.out.find("| 1 | 1 | 720x1280 | GenericLevel | returning | 1 | won |");
   ASSERT_NE(row, std::string::npos) << run.out;
   int taps = 0, poses = 0;
   float seconds = 0, limit = 0;
-  ASSERT_EQ(std::sscanf(run.out.c_str() + row, "| 1 | 1 | 720x1280 | GenericLevel | won | %f | %f | %d | %d |", &seconds,
+  ASSERT_EQ(std::sscanf(run.out.c_str() + row, "| 1 | 1 | 720x1280 | GenericLevel | returning | 1 | won | %f | %f | %d | %d |", &seconds,
                         &limit, &taps, &poses),
             4)
       << run.out;
@@ -149,7 +153,7 @@ TEST_F(LevelBot, NamesTheObjectNoCameraPoseShowsAndFails) {
   });
   Outcome run = Bot(content, "--level 1 --variant 1 --screen 720x1280");
   EXPECT_EQ(run.status, 1) << run.out << run.err;
-  EXPECT_NE(run.out.find("| 1 | 1 | 720x1280 | GenericLevel | NOT WON |"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("| 1 | 1 | 720x1280 | GenericLevel | returning | 1 | NOT WON |"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("level 1 variant 1 720x1280 not won"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("level 1 variant 1 720x1280: Ducks/Duck at ("), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("never seen unhidden from"), std::string::npos) << run.out;
