@@ -14,6 +14,7 @@
 #include "engine/audio/mixer_output.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
+#include "game/core/game_keys.h"
 #include "game/game_types.h"
 #include "services/ads/mobile_ads.h"
 
@@ -97,6 +98,7 @@ int RunHeadless(const HeadlessOptions& options) {
   engine::EngineConfig config = EngineConfigFor(options);
   {
     engine::Engine engine(std::move(config));
+    game::BindGameKeys(engine.ui());
     if (!options.audioDriver.empty()) AttachSound(engine, options);
     bool booted = options.sceneFile ? engine.BootFile(*options.sceneFile) : engine.Boot(options.scene);
     if (!booted) {

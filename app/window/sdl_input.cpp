@@ -195,7 +195,6 @@ WindowCommand SdlInput::Handle(const SDL_Event& event, engine::InputState& input
       if (!down) return WindowCommand::None;
       if (key == engine::KeyCode::F12) return WindowCommand::Screenshot;
       if (key == engine::KeyCode::F3) return WindowCommand::ToggleOverlay;
-      if (key == engine::KeyCode::Escape) return WindowCommand::Escape;
       return WindowCommand::None;
     }
     default: return WindowCommand::None;

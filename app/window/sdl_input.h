@@ -18,7 +18,7 @@
 namespace app {
 
 // What an event asks of the window rather than of the game.
-enum class WindowCommand { None, Quit, Screenshot, ToggleOverlay, Escape, Pause, Resume, Resized };
+enum class WindowCommand { None, Quit, Screenshot, ToggleOverlay, Pause, Resume, Resized };
 
 class SdlInput {
  public:

@@ -14,22 +14,13 @@
 #include "app/window/sdl_input.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
+#include "game/core/game_keys.h"
 #include "game/game_types.h"
 #include "render_gl/gl_renderer.h"
 #include "render_gl/gl_surface.h"
 
 namespace app {
 namespace {
-
-// Escape does what the on-screen pause button does: these are pressed, the
-// first one that can be.
-constexpr const char* kEscapeButtons[] = {"Canvas/Pause/Resume", "Canvas/HUD/Pause"};
-
-void PressEscapeButton(engine::Engine& engine) {
-  for (const char* path : kEscapeButtons)
-    if (engine::GameObject* button = engine.world().Find(path); button && engine.pressButton && engine.pressButton(*button))
-      return;
-}
 
 void FollowDrawable(gl::Surface& surface, SdlInput& input, engine::Engine* engine) {
   int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -83,6 +74,7 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
   int status = 0;
   {
     engine::Engine engine(std::move(config));
+    game::BindGameKeys(engine.ui());
     // Sound plays in real time: pictures taken at a fixed frame time stay
     // silent unless a driver is asked for.
     if (!window.capture.wanted() || !game.audioDriver.empty()) AttachSound(engine, game);
@@ -117,7 +109,6 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
             case WindowCommand::Quit: running = false; break;
             case WindowCommand::Screenshot: screenshot = true; break;
             case WindowCommand::ToggleOverlay: renderer->SetOverlay(!renderer->overlay()); break;
-            case WindowCommand::Escape: PressEscapeButton(engine); break;
             case WindowCommand::Pause:
               if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) visible = false;
               engine.SetApplicationPaused(true);

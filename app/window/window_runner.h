@@ -5,7 +5,7 @@
 // resizes. Closing the window, or the window being hidden or losing focus,
 // reaches the game as the application pausing (and resuming when it comes
 // back). F12 saves a screenshot to the data folder, F3 shows the debug
-// overlay, Escape presses the pause (or resume) button.
+// overlay; Escape is one of the game's keys (game/core/game_keys.h).
 #pragma once
 
 #include <optional>

@@ -93,6 +93,12 @@ void InputState::BeginFrame(float dt) {
   }
   queued_.insert(queued_.begin(), carried.begin(), carried.end());
   touchDelta_ = touches_.empty() ? Vec2{} : touches_.front().deltaPosition;
+
+  // The wheel's axis pays each step out over the next frames.
+  wheelOwed_ = std::clamp(wheelOwed_ + wheel_, -kWheelStepsOwedAtMost, kWheelStepsOwedAtMost);
+  constexpr float kStepPerFrame = 1.0f / kWheelFramesPerStep;
+  wheelPaid_ = std::clamp(wheelOwed_, -kStepPerFrame, kStepPerFrame);
+  wheelOwed_ -= wheelPaid_;
 }
 
 float InputState::GetAxis(std::string_view name) const {
@@ -101,7 +107,7 @@ float InputState::GetAxis(std::string_view name) const {
   const Vec2 moved = pointerDelta_.x != 0 || pointerDelta_.y != 0 ? pointerDelta_ : touchDelta_;
   if (name == "Mouse X") return moved.x * axisScale;
   if (name == "Mouse Y") return moved.y * axisScale;
-  if (name == "Mouse ScrollWheel") return wheel_ * 0.1f;
+  if (name == "Mouse ScrollWheel") return wheelPaid_ * kWheelFramesPerStep * kWheelAxisPerFrame;
   return 0;
 }
 

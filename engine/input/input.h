@@ -68,8 +68,17 @@ class InputState {
 
   // "Mouse X", "Mouse Y" (pointer movement this frame times the axis scale;
   // on a touch screen the first touch moves the pointer) and "Mouse
-  // ScrollWheel" (a tenth per wheel step); 0 for any other name.
+  // ScrollWheel"; 0 for any other name.
   float GetAxis(std::string_view name) const;
+  // "Mouse ScrollWheel": a wheel step is paid out over this many frames,
+  // at this axis value a frame (a part of a step, in proportion), so that
+  // one notch zooms the level camera through its easing about as far as a
+  // short pinch (fingers closing a tenth of the screen's width in a fifth
+  // of a second). Steps not yet paid out are kept up to a few; a step the
+  // other way pays the owed ones back first.
+  static constexpr float kWheelFramesPerStep = 8;
+  static constexpr float kWheelAxisPerFrame = 1;
+  static constexpr float kWheelStepsOwedAtMost = 4;
   // Axis units per pixel of pointer movement. At 0.055 a one-finger drag
   // across a 1080-pixel-wide screen turns the level camera (at its
   // designer defaults, 60 frames a second) about half a turn once its
@@ -88,7 +97,9 @@ class InputState {
   Vec2 pointer_, pointerDelta_;
   Vec2 touchDelta_;  // the first touch's movement this frame
   bool pointerKnown_ = false;
-  float wheel_ = 0;
+  float wheel_ = 0;      // wheel steps this frame
+  float wheelOwed_ = 0;  // steps the axis has still to pay out
+  float wheelPaid_ = 0;  // steps the axis pays out this frame
   bool held_[3] = {}, pressed_[3] = {}, released_[3] = {};
   bool keys_[static_cast<size_t>(KeyCode::Count)] = {};
   bool keysDown_[static_cast<size_t>(KeyCode::Count)] = {};

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -143,6 +144,33 @@ void UiSystem::AfterInput() {
     }
   }
   TypeKeys();
+  PressBoundKeys();
+}
+
+bool UiSystem::IsReachable(GameObject& object) const {
+  if (!CanPress(object)) return false;
+  const RectTransform* rect = object.GetComponent<RectTransform>();
+  if (!rect) return false;
+  return PressHandlerOf(Raycast(rect->screenRect().center())) == &object;
+}
+
+void UiSystem::BindKey(KeyCode key, std::vector<std::string> buttonPaths) {
+  std::erase_if(keyBindings_, [key](const KeyBinding& b) { return b.key == key; });
+  keyBindings_.push_back({key, std::move(buttonPaths)});
+}
+
+void UiSystem::PressBoundKeys() {
+  const InputState& in = engine_.input();
+  for (const KeyBinding& binding : keyBindings_) {
+    if (!in.GetKeyDown(binding.key)) continue;
+    for (const std::string& path : binding.buttonPaths) {
+      GameObject* button = engine_.world().Find(path);
+      if (button && IsReachable(*button)) {
+        Activate(*button);
+        break;
+      }
+    }
+  }
 }
 
 void UiSystem::PointerDown(int id, Vec2 position) {

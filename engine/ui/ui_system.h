@@ -12,8 +12,10 @@
 // still takes the press (a panel's background), so nothing beneath it fires.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "engine/input/input.h"
 #include "engine/runtime/engine.h"
 
 namespace engine {
@@ -50,6 +52,19 @@ class UiSystem : public FrameSystem {
   // (What covers it on the screen is not checked.) Engine::pressButton.
   bool PressButton(GameObject& object);
 
+  // Whether a player could press the Button on `object` now: it can be
+  // pressed (as PressButton asks), and what a pointer at its centre would
+  // press is this button, not a screen drawn over it (a full-screen ad, a
+  // panel above it).
+  bool IsReachable(GameObject& object) const;
+
+  // A key that presses a button: when the key goes down, the first of the
+  // buttons at `buttonPaths` (object paths, active objects only) that a
+  // player could press is pressed, once, after the frame's pointers; when
+  // none can be, the key does nothing. Binding a key again replaces its
+  // buttons.
+  void BindKey(KeyCode key, std::vector<std::string> buttonPaths);
+
   // The input field being typed into, or null.
   InputField* focusedField() const;
   void SetFocusedField(InputField* field);
@@ -67,10 +82,16 @@ class UiSystem : public FrameSystem {
   void PointerUp(int id, Vec2 position);
   void PointerCancel(int id);
   void TypeKeys();
+  void PressBoundKeys();
 
   Engine& engine_;
   std::vector<Pointer> pointers_;
   HandleId focused_;
+  struct KeyBinding {
+    KeyCode key;
+    std::vector<std::string> buttonPaths;
+  };
+  std::vector<KeyBinding> keyBindings_;
 };
 
 // The Button or InputField a press on `target` belongs to: the nearest

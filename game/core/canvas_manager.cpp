@@ -60,7 +60,20 @@ void CanvasManager::Reflect(engine::Reflector<CanvasManager>& r) {
 
 void CanvasManager::Awake() { instance = this; }
 
+bool CanvasManager::CanPause() const {
+  if (SceneLevelType() == LevelType::SortObjects) return true;
+  switch (GameHandler::gameState) {
+    case GameState::GameStart: return true;
+    case GameState::Revive: return !(revive && revive->activeInHierarchy());
+    default: return false;
+  }
+}
+
 void CanvasManager::GamePause() {
+  if (!CanPause()) {
+    engine::Debug::Log("Game Is Not Playing , You can not Pause");
+    return;
+  }
   ShowInterstitial();
   GameHandler::gameState = GameState::GamePaused;
   if (GameHandler::instance) GameHandler::instance->StateManager();

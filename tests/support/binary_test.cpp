@@ -21,7 +21,9 @@ std::string Slurp(const fs::path& file) {
 
 void BinaryTest::SetUp() {
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("knk-") + test->test_suite_name() + "-" + test->name();
+  // The process id too: two test runs on one machine (two worktrees, two
+  // builds) must not share, and wipe, each other's folders.
+  std::string name = std::string("knk-") + test->test_suite_name() + "-" + test->name() + "-" + std::to_string(getpid());
   std::replace(name.begin(), name.end(), '/', '-');
   // The process id too: other checkouts on the machine run the same tests at the same time.
   dir_ = fs::path(testing::TempDir()) / (name + "-" + std::to_string(getpid()));

@@ -159,7 +159,7 @@ TEST_F(SdlInputTest, TouchScreenFingersKeysAndWindowEvents) {
       {SDL_QUIT, 0, 0, WindowCommand::Quit},
       {SDL_KEYDOWN, 0, SDLK_F12, WindowCommand::Screenshot},
       {SDL_KEYDOWN, 0, SDLK_F3, WindowCommand::ToggleOverlay},
-      {SDL_KEYDOWN, 0, SDLK_ESCAPE, WindowCommand::Escape},
+      {SDL_KEYDOWN, 0, SDLK_ESCAPE, WindowCommand::None},  // a key of the game's own
       {SDL_KEYDOWN, 0, SDLK_a, WindowCommand::None},
   };
   for (const Case& c : cases) {

@@ -33,13 +33,13 @@ TEST_F(Screens, PauseShowsThePanelAndResumeGoesOnWithoutStartingTheLevelAgain) {
   EXPECT_EQ(GameHandler::gameState, GameState::GameStart);
 }
 
-TEST_F(Screens, APauseDuringTheWinsWaitDoesNotLoseTheWin) {
+TEST_F(Screens, APauseDuringTheWinsWaitIsRefusedAndTheWinComes) {
   Level lv({}, 1, 6, {{"LevelSelected", 2}, {"LevelCompleted", 1}, {"LevelVariantOldUser", 1}});
   lv.StartPlay();
   lv.FindAll();
   ASSERT_EQ(GameHandler::gameState, GameState::LevelComplete);
   lv.screens->GamePause();
-  EXPECT_TRUE(lv.Obj("Pause")->activeSelf());
+  EXPECT_FALSE(lv.Obj("Pause")->activeSelf());
   lv.engine.StepSeconds(2.1f);
   EXPECT_EQ(GameHandler::gameState, GameState::LevelComplete);
   EXPECT_TRUE(lv.Obj("Win")->activeSelf());
