@@ -1,5 +1,5 @@
 // What each level of the build list costs a phone, against the first level
-// as it was drawn with primitives (bench/fixtures/PrimitiveLevel1.json, the
+// as it was drawn with primitives (tests/fixtures/levels/PrimitiveLevel1.json, the
 // baseline in the same run): at 1080 x 1920 on the machine's GL (Mesa's
 // software renderer without a GPU), the frame time and draw calls once the
 // intro is over; the triangles and the texture memory of what the level
@@ -34,7 +34,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kTriangleBudget = 150000;
 constexpr double kTextureBudgetMb = 64;
-const char* kBaseline = "bench/fixtures/PrimitiveLevel1.json";
+const char* kBaseline = "tests/fixtures/levels/PrimitiveLevel1.json";
 
 std::filesystem::path SourceDir() { return std::filesystem::path(KNK_CONTENT_DIR).parent_path(); }
 

@@ -27,9 +27,11 @@ import sys
 # of every level (its distance, zoom range and pan limits) stays the one the
 # first level was tuned with.
 ROOM_SCALE = 2.5
-PITCHES = (20.0, 35.0, 50.0, 65.0, 80.0)  # inside the camera's pitch limits
-YAWS = tuple(float(a) for a in range(0, 360, 30))
-MIN_VISIBLE = 0.3  # of an object's sample points, from its best pose
+# The poses a player (and the level bot) turns the camera through: a full
+# turn in 45° steps at the opening pitch, from high above and from low.
+PITCHES = (22.0, 45.0, 72.0)
+YAWS = tuple(float(a) for a in range(0, 360, 45))
+MIN_VISIBLE = 0.5  # of an object's sample points, from its best pose (30 % of its outline and more)
 GAP = 0.015  # metres between neighbours
 TRIES = 400
 
@@ -119,30 +121,81 @@ def view_directions():
 VIEWS = list(view_directions())
 
 
+def clear_rays(box, occluders):
+    """For each pose, which of the box's sample points reach the camera."""
+    near = [o for o in occluders if o is not box]
+    pts = box.samples()
+    return [[not any(o.hit(p, back) for o in near) for p in pts] for _, back in VIEWS]
+
+
+def share(rays):
+    return max(sum(r) / len(r) for r in rays)
+
+
 def best_visibility(box, occluders):
     """The largest share of the box's sample points that one pose sees."""
-    near = [o for o in occluders if o is not box]
-    best = 0.0
+    return share(clear_rays(box, occluders))
+
+
+def hidden_by(new, box, rays):
+    """The rays of `box` that stay clear once `new` stands in the room."""
     pts = box.samples()
-    for _, back in VIEWS:
-        seen = 0
-        for p in pts:
-            if not any(o.hit(p, back) for o in near):
-                seen += 1
-        best = max(best, seen / len(pts))
-        if best >= 0.999:
-            break
-    return best
+    return [[clear and not new.hit(p, back) for clear, p in zip(pose, pts)]
+            for pose, (_, back) in zip(rays, VIEWS)]
 
 
-OPENING = (45.0, -65.0)  # the camera's pitch and yaw when play starts
+def kind_of(name):
+    """What the level bot and the objective call a name: capitals and digits."""
+    return "".join(c for c in name.upper() if c.isalnum())
+
+
+def label_of(entry):
+    if entry.get("label"):
+        return entry["label"]
+    words = []
+    for c in entry["name"]:
+        if c.isupper() and words:
+            words.append(" ")
+        words.append(c)
+    text = "".join(words)
+    return text[:1] + text[1:].lower()
+
+
+OPENING = (45.0, 4.0)  # the camera's pitch and yaw when the intro spin hands it over
 OPENING_SIZE = 7.0  # its orthographic size, in drawn units
 NARROWEST = 1080.0 / 2400.0  # the narrowest phone screen the game supports
 
 
-def in_opening_view(box, occluders):
+# Apart on the screen at the opening pose by more than a tap's reach (a tap
+# finds the first findable object along its cast), in drawn units.
+OPENING_APART = 1.0
+
+
+def opening_point(box):
+    pr, yr = math.radians(OPENING[0]), math.radians(OPENING[1])
+    right = (math.cos(yr), 0.0, -math.sin(yr))
+    up = (math.sin(pr) * math.sin(yr), math.cos(pr), math.sin(pr) * math.cos(yr))
+    c = (box.x, box.y + box.h / 2, box.z)
+    return (sum(c[i] * right[i] for i in range(3)) * ROOM_SCALE, sum(c[i] * up[i] for i in range(3)) * ROOM_SCALE)
+
+
+def on_floor_centre_ray(box, reach=0.25):
+    """Whether a tap on the middle of the floor at the opening pose would
+    reach the box (a tap finds the first findable object along its cast):
+    the floor's centre stays a bare spot, where a tap finds nothing."""
+    pr, yr = math.radians(OPENING[0]), math.radians(OPENING[1])
+    back = (-math.cos(pr) * math.sin(yr), math.sin(pr), -math.cos(pr) * math.cos(yr))
+    grown = Box(box.x, box.y - reach, box.z, box.hw + reach, box.hd + reach, box.h + 2 * reach, box.yaw, box.name)
+    return grown.hit((0.0, 0.001, 0.0), back)
+
+
+def in_opening_view(box, occluders, others=()):
     """Whether the box stands clear of the HUD on the narrowest screen at the
-    opening pose, with most of it unhidden from that pose."""
+    opening pose, with most of it unhidden from that pose, and apart from the
+    `others` already placed there."""
+    at = opening_point(box)
+    if any(math.hypot(at[0] - o[0], at[1] - o[1]) < OPENING_APART for o in others):
+        return False
     pr, yr = math.radians(OPENING[0]), math.radians(OPENING[1])
     right = (math.cos(yr), 0.0, -math.sin(yr))
     up = (math.sin(pr) * math.sin(yr), math.cos(pr), math.sin(pr) * math.cos(yr))
@@ -155,7 +208,7 @@ def in_opening_view(box, occluders):
         sx = sum(p[i] * right[i] for i in range(3)) * ROOM_SCALE
         sy = sum(p[i] * up[i] for i in range(3)) * ROOM_SCALE
         # The clock and the pause button above, the icons, hint and banner below.
-        if abs(sx) > half_w * 0.8 or sy > half_h * 0.6 or sy < -half_h * 0.45:
+        if abs(sx) > half_w * 0.85 or sy > half_h * 0.75 or sy < -half_h * 0.45:
             return False
         if not any(o.hit(p, back) for o in near):
             seen += 1
@@ -178,6 +231,8 @@ class Room:
                       Box(-self.w / 2 - t / 2, 0, 0, t / 2, self.d / 2, self.wall_h, 0, "Left wall")]
         self.solids.extend(self.walls)
         self.floor_taken = []  # footprints of the scenery: nothing stands on the floor there
+        self.findables = []  # (box, the rays that reach the camera): no later prop may hide one
+        self.opening_points = []  # where the candidates in the opening view show on the screen
 
     def prop(self, name, where):
         entry = self.catalogue.get(name)
@@ -208,10 +263,18 @@ class Room:
             if shelves:
                 # Open shelving: each board is a surface and a thin solid, so
                 # what stands on a lower board stays under the next one.
+                # Its sides and back hide what stands inside from some poses.
+                c, sn = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
                 for k, top in enumerate(shelves):
                     board = Box(x, y + top - 0.02, z, w / 2, d / 2, 0.02, yaw, f"{piece['prop']} board {k}")
                     self.solids.append(board)
-                    self.surfaces.append((f"{piece['prop']} {k}", x, z, w / 2 - inset, d / 2 - inset, yaw, y + top))
+                    self.surfaces.append((f"{piece['prop']} {k}", x, z, w / 2 - inset, d / 2 - inset, yaw,
+                                          y + top))
+                t = 0.02
+                for lx, lz, hw, hd in ((-w / 2 + t / 2, 0, t / 2, d / 2), (w / 2 - t / 2, 0, t / 2, d / 2),
+                                       (0, d / 2 - t / 2, w / 2, t / 2)):
+                    self.solids.append(Box(x + lx * c + lz * sn, y, z - lx * sn + lz * c, hw, hd, h, yaw,
+                                           f"{piece['prop']} side"))
             else:
                 self.solids.append(box)
                 for k, top in enumerate(piece.get("surfaces", [h] if piece.get("surface", True) else [])):
@@ -230,7 +293,8 @@ class Room:
         total = sum(weights)
         if total <= 0:
             raise LevelError(f"{self.name}: {where}: no surface to stand on")
-        for _ in range(TRIES):
+        # A spot in the opening view is rarer: it is looked for longer.
+        for _ in range(TRIES * 5 if opening else TRIES):
             r = self.rng.random() * total
             s = surfaces[-1]
             for cand, wt in zip(surfaces, weights):
@@ -254,10 +318,22 @@ class Room:
                 continue
             if sy < 0.01 and any(box.overlaps(o) for o in self.floor_taken):
                 continue
-            if visible and best_visibility(box, self.solids) < MIN_VISIBLE:
+            if visible and on_floor_centre_ray(box):
                 continue
-            if opening and not in_opening_view(box, self.solids):
+            rays = clear_rays(box, self.solids) if visible else None
+            if visible and share(rays) < MIN_VISIBLE:
                 continue
+            if opening and not in_opening_view(box, self.solids, self.opening_points):
+                continue
+            # Nothing placed later may hide an object to find from every pose.
+            kept = [(f, hidden_by(box, f, r)) for f, r in self.findables]
+            if any(share(r) < MIN_VISIBLE for _, r in kept):
+                continue
+            self.findables = kept
+            if visible:
+                self.findables.append((box, rays))
+            if opening:
+                self.opening_points.append(opening_point(box))
             self.solids.append(box)
             return box
         raise LevelError(f"{self.name}: {where}: prop \"{name}\" finds no free spot on a surface "
@@ -316,13 +392,26 @@ def build(desc, catalogue, name):
         count = v.get("count", 10)
         if count < 5:
             raise LevelError(f"{name}: variant {vi} ({v['prop']}): {count} candidates, fewer than the 5 to find")
+        # The candidates are named after their icon: that is what the
+        # objective names and what a player (and the level bot) looks for.
+        label = label_of(room.prop(v["prop"], f"variant {vi}"))
+        child = v.get("child", label)
+        if kind_of(child) != kind_of(label):
+            raise LevelError(f"{name}: variant {vi} ({v['prop']}): its objects are named \"{child}\", "
+                             f"but the objective names them \"{label}\"")
         kids = []
         for k in range(count):
             # The first ones are a first-time player's (the tutorial points at
             # them from the opening pose): "inOpeningView" says how many.
             box = room.place(v["prop"], f"variant {vi} candidate {k}", scale, v.get("on"), visible=True,
                              opening=k < v.get("inOpeningView", 0))
-            o = placed(box, "Props/" + v["prop"], v.get("child", v["prop"]), scale_of(scale))
+            o = placed(box, "Props/" + v["prop"], child, scale_of(scale))
+            # The tap collider, fitted to the prop (in its own metres): the
+            # findable grows it where it is too small to hit, never shrinks it.
+            w, d, h = room.size(v["prop"], f"variant {vi}")
+            o["components"] = [component("CapsuleCollider", {
+                "center": [0, round(h / 2, 4), 0], "radius": round(max(w, d) / 2, 4),
+                "height": round(max(h, max(w, d)), 4)})]
             o["id"] = next_id + 1 + k
             o["active"] = False
             kids.append(o)
@@ -353,8 +442,10 @@ def build(desc, catalogue, name):
             clutter.append(placed(box, "Props/" + c["prop"], c["prop"], scale_of(scale)))
     children.append({"name": "Clutter", "children": clutter})
     stats["clutter"] = len(clutter)
-    children.extend(envs)
-    children.extend(parents)
+    # The variants' parents stand at the root, drawn at the room's scale, so
+    # that designers and scripts name their objects "Teacups/Teacup".
+    for group in envs + parents:
+        group["scale"] = [ROOM_SCALE] * 3
 
     cam = desc.get("camera", {})
     objects = [
@@ -384,10 +475,10 @@ def build(desc, catalogue, name):
                                          "icon_": [""] * 5, "objectsToBeFound": 5,
                                          "levelTime": desc.get("levelTime", 90)})]},
         {"id": 20, "name": "Room", "scale": [ROOM_SCALE] * 3, "children": children},
+        *envs,
+        *parents,
         {"id": 100, "name": "AudioManager", "template": "Level/LevelAudio"},
         {"id": 500, "name": "Canvas", "template": "Level/LevelCanvas", "bind": {"sound": 100}},
-        {"id": 800, "name": "AdsObject", "template": "Level/LevelAds"},
-        {"id": 805, "name": "AdsActivator", "template": "Level/LevelAdsActivator", "bind": {"ads": 800}},
     ]
     tris = 0
     for o in scenery:

@@ -71,12 +71,14 @@ TEST(LevelBotView, WhatIsDrawnInFrontHidesAnObjectAndAGhostDoesNot) {
 
 class LevelBot : public knk_test::BinaryTest {
  protected:
-  // A copy of the shipped content whose first level `edit` changes.
+  // A copy of the shipped content whose first level is the small room of
+  // primitives the first level once was, as `edit` changes it.
   fs::path ContentWith(const std::function<void(nlohmann::json&)>& edit, const std::string& folder = "content") {
     const fs::path content = dir_ / folder;
     fs::copy(KNK_CONTENT_DIR, content, fs::copy_options::recursive);
     const fs::path scene = content / "scenes" / "Level1.json";
-    nlohmann::json level = nlohmann::json::parse(knk_test::Slurp(scene));
+    nlohmann::json level =
+        nlohmann::json::parse(knk_test::Slurp(fs::path(KNK_TEST_FIXTURES) / "levels" / "PrimitiveLevel1.json"));
     edit(level);
     std::ofstream(scene) << level.dump(1);
     return content;

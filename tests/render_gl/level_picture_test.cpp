@@ -85,8 +85,11 @@ class LevelPicture : public spine_test::SpineTest {
   }
 };
 
+// On the first level as it was drawn with primitives: flat colours, so
+// that each object's pixels show its own material colour.
 TEST_F(LevelPicture, AfterTheIntroTheSkyTheObjectsAndTheRedFlashShow) {
-  spine_test::Shipped s;
+  spine_test::Shipped s({{"Tutorial", 1}}, {},
+                        std::filesystem::path(KNK_TEST_FIXTURES) / "levels" / "PrimitiveLevel1.json");
   knk_test::Offscreen screen(s.engine.engine(), kWidth, kHeight);
   ASSERT_TRUE(screen.ready()) << screen.error();
   PlayPastTheIntro(s);

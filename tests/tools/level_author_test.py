@@ -36,10 +36,9 @@ class LevelAuthor(unittest.TestCase):
 
     def boxes(self, scene):
         """Every placed prop of the room as a box, from the scene itself."""
-        room = next(o for o in scene["objects"] if o["name"] == "Room")
         out = []
-        for o, parents in walk(room):
-            if "template" not in o:
+        for o, parents in (x for root in scene["objects"] for x in walk(root)):
+            if not o.get("template", "").startswith("Props/"):
                 continue
             name = o["template"].split("/", 1)[1]
             w, d, h = self.catalogue[name]["size"]

@@ -33,12 +33,13 @@ TEST_F(Credits, TheMenusCreditsButtonShowsEveryCcByCreatorPageByPage) {
   ASSERT_TRUE(eng_.engine().scenes().LoadSceneNow(0));
   eng_.Step();
   EXPECT_FALSE(Find("Canvas/CreditsPanel").activeSelf());
-  Tap("Canvas/Credits");
+  Tap("Canvas/SettingsButton");
+  Tap("Canvas/Settings/Panel/Credits");
   ASSERT_TRUE(Find("Canvas/CreditsPanel").activeSelf());
 
   const std::vector<props::Credit> credits = props::Credits(props::ReadCatalogue(std::string(KNK_CONTENT_DIR) + "/props"));
   ASSERT_FALSE(credits.empty());
-  const auto* panel = Find("Canvas/Credits").GetComponent<game::CreditsPanel>();
+  const auto* panel = Find("Canvas/Settings/Panel/Credits").GetComponent<game::CreditsPanel>();
   const int per = panel->linesPerPage;
   const int pages = (static_cast<int>(credits.size()) + per - 1) / per;
   EXPECT_EQ(Text("Canvas/CreditsPanel/Page"), "1 / " + std::to_string(pages));
@@ -54,7 +55,7 @@ TEST_F(Credits, TheMenusCreditsButtonShowsEveryCcByCreatorPageByPage) {
   EXPECT_EQ(Text("Canvas/CreditsPanel/Page"), std::to_string(pages) + " / " + std::to_string(pages));
 
   // The panel covers the menu: a tap where Play is does not start a level.
-  Tap("Canvas/Play");
+  Tap("Canvas/Menu/Play");
   EXPECT_EQ(eng_.world().Find("LoadingScreen(Clone)"), nullptr);
   Tap("Canvas/CreditsPanel/Close");
   EXPECT_FALSE(Find("Canvas/CreditsPanel").activeSelf());

@@ -2,6 +2,7 @@
 // index 2) with the content folder's own data.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,8 +18,10 @@ struct Shipped {
   using Prefs = std::vector<std::pair<std::string, int>>;
   // A returning player by default: one who has done the tutorial.
   // `setUp` runs on the engine before the level loads.
+  // `sceneFile`, when given, is played in the level's place (a fixture).
   explicit Shipped(const Prefs& prefs = {{"Tutorial", 1}},
-                   const std::function<void(engine::Engine&)>& setUp = {})
+                   const std::function<void(engine::Engine&)>& setUp = {},
+                   const std::filesystem::path& sceneFile = {})
       : engine(Options()) {
     game::RegisterShellTypes();  // the scene's sound player
     for (const auto& [key, value] : prefs) engine.engine().prefs().SetInt(key, value);
@@ -27,7 +30,8 @@ struct Shipped {
     // comes from the splash, woken with the ids of a cached configuration.
     engine.engine().scenes().SetBuildList({"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json"});
     promo_test::LaunchAdsFromSplash(engine.engine(), data.path());
-    EXPECT_TRUE(engine.engine().scenes().LoadSceneNow(2));
+    if (sceneFile.empty()) EXPECT_TRUE(engine.engine().scenes().LoadSceneNow(2));
+    else EXPECT_TRUE(engine.engine().scenes().LoadSceneFileNow(sceneFile));
     handler = engine.world().FindObjectOfType<game::Level_Handler>();
     screens = engine.world().FindObjectOfType<game::CanvasManager>();
   }
