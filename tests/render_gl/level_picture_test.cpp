@@ -148,8 +148,12 @@ TEST_F(LevelPicture, AfterTheIntroTheSkyTheObjectsAndTheRedFlashShow) {
                                                                   << flashed.g << ", " << flashed.b;
 }
 
+// On the primitive first level too: the real props' textured edges differ
+// between the two qualities by their smoothing alone, which would hide what
+// the sun's shadow changes.
 TEST_F(LevelPicture, TheObjectsCastShadowsOnTheFloorAndCounter) {
-  spine_test::Shipped s;
+  spine_test::Shipped s({{"Tutorial", 1}}, {},
+                        std::filesystem::path(KNK_TEST_FIXTURES) / "levels" / "PrimitiveLevel1.json");
   knk_test::Offscreen screen(s.engine.engine(), kWidth, kHeight);
   ASSERT_TRUE(screen.ready()) << screen.error();
   PlayPastTheIntro(s);
