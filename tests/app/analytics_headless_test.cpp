@@ -35,9 +35,16 @@ class KnickknackAnalytics : public knk_test::BinaryTest {
 };
 
 TEST_F(KnickknackAnalytics, AWinAndALossFromTheSplashSendEveryLevelEventToItsInitialisedService) {
+  // The shipped win of the first level, then the next level left to run out
+  // of time: with no ads (a first launch offline) the revive offer stands
+  // until the player declines it.
+  json script;
+  std::ifstream(std::string(KNK_CONTENT_DIR) + "/scripts/win-first-level.json") >> script;
+  script["steps"].push_back({{"at", 110.0}, {"press", "Canvas/Revive/Close"}});
+  std::ofstream(dir_ / "win-then-lose.json") << script.dump();
   const knk_test::Outcome run = Exec("--headless --content '" + std::string(KNK_CONTENT_DIR) + "' --data-dir '" +
-                                     (dir_ / "data").string() + "' --script '" + KNK_CONTENT_DIR +
-                                     "/scripts/win-first-level.json' --seconds 170");
+                                     (dir_ / "data").string() + "' --script '" + (dir_ / "win-then-lose.json").string() +
+                                     "' --seconds 115");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<json> lines = AnalyticsLines();
 

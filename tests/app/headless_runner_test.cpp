@@ -96,7 +96,6 @@ TEST_F(Knickknack, PlaysFromTheSplashIntoTheFirstLevelUntilTimeRunsOut) {
             "Checking whether the interstitial is ready\n"
             "Interstitial is ready, showing it\n"
             "HandleInterstitialOpened event received\n"
-            "HandleInterstitialClosed event received\n"
             "HandleInterstitialLoaded event received\n"
             "Script: the revive offer has lapsed and the level is lost\n");
   // The ads object passed the consent on when it woke.

@@ -91,7 +91,7 @@ TEST_F(KnickknackPromo, OnlineTheMenuShowsASisterGameAndOfflineTheCacheOrNothing
   EXPECT_TRUE(Has(second, "Rate Link " + rate)) << second;
   EXPECT_TRUE(Has(second, "Could not download file: AppRemoteSettingsCouldn't connect to server")) << second;
   EXPECT_TRUE(Has(second, "HandleAdLoaded event received")) << second;
-  EXPECT_TRUE(Has(second, "Script: no active object at \"Canvas/NativeAd/AdHolder/Install\" to press"))
+  EXPECT_TRUE(Has(second, "Script: no active object at \"Canvas/Menu/NativeAd/AdHolder/Install\" to press"))
       << "no creatives without this launch's download";
 
   // A first launch that never reaches the server: no ids, no ads.
