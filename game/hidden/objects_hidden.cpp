@@ -18,6 +18,7 @@
 #include "game/core/canvas_manager.h"
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
+#include "game/hidden/bomb.h"
 #include "game/hidden/level_handler.h"
 #include "services/platform/vibration.h"
 
@@ -78,7 +79,7 @@ void Objects_Hidden::ObjectFound() {
   if (!OnObjectFound.empty()) OnObjectFound.Raise(*this);
   if (engine::PlayerPrefs::GetInt(Constant::Vibration) == 1) services::Vibration::Instance().Vibrate(100);
   if (collider) collider->SetEnabled(false);
-  // A bomb on the object is defused here once bomb levels are in the game.
+  if (Bomb* bomb = gameObject().GetComponent<Bomb>()) bomb->Diffuse();
   StartCoroutine(AnimationAfteCollect());
 }
 
