@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bot/bot_runner.h"
 #include "app/headless_runner.h"
 #include "app/prefs_command.h"
 #include "app/window/capture.h"
@@ -67,6 +68,20 @@ int main(int argc, char** argv) {
   prefs->add_option("--data-dir", prefsDataDir, "Data folder");
   prefs->add_option("words", prefsArgs, "list | get KEY | set KEY int|float|string VALUE");
 
+  CLI::App* bot = cli.add_subcommand("bot", "Play levels of the build list with the level bot (headless, no drawing)");
+  app::bot::BotOptions botOptions;
+  int botLevel = 0, botVariant = -1;
+  std::vector<std::string> botScreens;
+  std::string botContent = KNK_CONTENT_DIR, botDataDir;
+  bot->add_option("--level", botLevel, "Level to play (1 is the first); every level without it")
+      ->check(CLI::PositiveNumber);
+  bot->add_option("--variant", botVariant, "Variant to play (0 is the first); every variant without it")
+      ->check(CLI::NonNegativeNumber);
+  bot->add_option("--screen", botScreens, "Screen size WxH (repeatable; default 1080x1920, 720x1280 and 1080x2400)");
+  bot->add_option("--content", botContent, "Content folder");
+  bot->add_flag("--log", botOptions.log, "Print the game's debug console while the bot plays");
+  bot->add_option("--data-dir", botDataDir, "Folder for each play's fresh data folder (default: a temporary one)");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -77,6 +92,22 @@ int main(int argc, char** argv) {
   if (prefs->parsed()) {
     std::string dir = !prefsDataDir.empty() ? prefsDataDir : dataDir;
     return app::RunPrefsCommand(dir.empty() ? app::DefaultDataDir() : std::filesystem::path(dir), prefsArgs);
+  }
+
+  if (bot->parsed()) {
+    botOptions.contentDir = botContent;
+    botOptions.dataDir = botDataDir;
+    if (botLevel > 0) botOptions.level = botLevel;
+    if (botVariant >= 0) botOptions.variant = botVariant;
+    for (const std::string& s : botScreens) {
+      int w = 0, h = 0;
+      if (!ParseScreen(s, w, h)) {
+        std::fprintf(stderr, "knickknack bot: --screen: \"%s\" is not WIDTHxHEIGHT\n", s.c_str());
+        return 2;
+      }
+      botOptions.screens.emplace_back(w, h);
+    }
+    return app::bot::RunBot(botOptions);
   }
 
   options.contentDir = contentDir;

@@ -21,6 +21,14 @@ void BindInstanceAttributes(GLuint instanceBuffer) {
   }
 }
 
+// Where pictures are looked up: the content folder's resources, then the
+// generated content's.
+std::vector<std::filesystem::path> ResourceFolders(const engine::Engine& e) {
+  std::vector<std::filesystem::path> dirs{e.config().contentDir / "resources"};
+  if (!e.config().generatedDir.empty()) dirs.push_back(e.config().generatedDir / "resources");
+  return dirs;
+}
+
 }  // namespace
 
 GpuMesh::~GpuMesh() {
@@ -29,7 +37,7 @@ GpuMesh::~GpuMesh() {
   if (indices) glDeleteBuffers(1, &indices);
 }
 
-Renderer::Impl::Impl(engine::Engine& e) : engine(e), textures(e.config().contentDir / "resources") {
+Renderer::Impl::Impl(engine::Engine& e) : engine(e), textures(ResourceFolders(e)) {
   glGenBuffers(1, &instanceBuffer);
 
   glGenVertexArrays(1, &stripVao);
@@ -172,6 +180,8 @@ void Renderer::Render() {
 }
 
 void Renderer::Finish() const { glFinish(); }
+
+size_t Renderer::textureBytes() const { return impl_->textures.bytes(); }
 
 std::vector<uint8_t> Renderer::ReadPixels(int& width, int& height) const {
   width = engine_.platform().screenWidth;

@@ -50,6 +50,8 @@ class Renderer : public engine::FrameSystem {
   // Grouping on (the default) or one draw call per object (for comparison).
   void SetBatching(bool on) { batching_ = on; }
   const FrameStats& stats() const { return stats_; }
+  // The pictures uploaded so far (decoded sizes): a level's texture memory.
+  size_t textureBytes() const;
 
   // The debug overlay: frame time, draw calls, objects, memory.
   void SetOverlay(bool on) { overlay_ = on; }

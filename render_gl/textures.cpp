@@ -48,11 +48,20 @@ std::unique_ptr<Texture> UploadSurface(SDL_Surface* surface) {
   return t;
 }
 
+// Imported props' textures tile (their models' uvs run past 0 and 1);
+// every other picture is clamped at its edges.
+void RepeatIfTiled(const std::string& path, const Texture& t) {
+  if (!path.starts_with("Props/Textures/")) return;
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 size_t BytesOf(const Texture& t) { return static_cast<size_t>(t.width) * t.height * 4; }
 
 }  // namespace
 
-TextureCache::TextureCache(std::filesystem::path resourcesDir) : dir_(std::move(resourcesDir)) {
+TextureCache::TextureCache(std::vector<std::filesystem::path> resourcesDirs) : dirs_(std::move(resourcesDirs)) {
   const std::array<uint8_t, 4> white{255, 255, 255, 255};
   white_ = UploadRgba(white.data(), 1, 1);
 }
@@ -66,11 +75,14 @@ const Texture* TextureCache::Picture(const std::string& path) {
   bool safe = relative.is_relative() && std::none_of(relative.begin(), relative.end(), [](const auto& part) {
     return part == "..";
   });
-  if (safe) {
+  bool found = false;
+  for (const auto& dir : dirs_) {
+    if (!safe || found) break;
     for (const char* ext : {".png", ".jpg"}) {
-      std::filesystem::path file = dir_ / (path + ext);
+      std::filesystem::path file = dir / (path + ext);
       std::error_code ec;
       if (!std::filesystem::is_regular_file(file, ec)) continue;
+      found = true;
       if (SDL_Surface* s = IMG_Load(file.string().c_str())) {
         texture = UploadSurface(s);
         SDL_FreeSurface(s);
@@ -81,7 +93,10 @@ const Texture* TextureCache::Picture(const std::string& path) {
     }
   }
   if (!texture) engine::Debug::LogWarning("Renderer: no picture for the texture \"" + path + "\"; drawn plain");
-  if (texture) bytes_ += BytesOf(*texture);
+  if (texture) {
+    RepeatIfTiled(path, *texture);
+    bytes_ += BytesOf(*texture);
+  }
   return pictures_.emplace(path, std::move(texture)).first->second.get();
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace engine {
 class Resources;
@@ -35,7 +36,9 @@ std::unique_ptr<Texture> UploadRgba(const void* pixels, int width, int height);
 
 class TextureCache {
  public:
-  explicit TextureCache(std::filesystem::path resourcesDir);
+  // Pictures are looked up in each resources folder in turn (the designers'
+  // content, then the generated content).
+  explicit TextureCache(std::vector<std::filesystem::path> resourcesDirs);
   // The picture at a texture path; null when there is none (warned once per path).
   const Texture* Picture(const std::string& path);
   // The picture of a sprite asset by path; null when it has none.
@@ -44,7 +47,7 @@ class TextureCache {
   size_t bytes() const { return bytes_; }
 
  private:
-  std::filesystem::path dir_;
+  std::vector<std::filesystem::path> dirs_;
   std::map<std::string, std::unique_ptr<Texture>, std::less<>> pictures_;  // null: missing
   std::map<std::string, std::string, std::less<>> spriteTextures_;
   std::unique_ptr<Texture> white_;

@@ -180,7 +180,19 @@ void DrawText(UiBuilder& ui, TextCache& texts, const engine::Text& text, const e
   const float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
   const float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - w) * 0.5f : rect.x + rect.width - w;
   const float y = row == 0 ? rect.y + rect.height - h : row == 1 ? rect.y + (rect.height - h) * 0.5f : rect.y;
-  ui.Quad({std::round(x), std::round(y), w, h}, {0, 0}, {1, 1}, c, t);
+  const Rect at{std::round(x), std::round(y), w, h};
+  if (text.outlineColor.a > 0 && text.outlineWidth > 0) {
+    // The same letters in the rim's colour, shifted around the eight
+    // compass points, under the letters themselves.
+    const float d = std::max(1.0f, std::round(text.outlineWidth * scale));
+    const Color rim{text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, text.outlineColor.a * c.a};
+    constexpr float kDiagonal = 0.7071f;
+    const Vec2 offsets[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                            {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
+    for (Vec2 o : offsets)
+      ui.Quad({at.x + std::round(o.x * d), at.y + std::round(o.y * d), w, h}, {0, 0}, {1, 1}, rim, t);
+  }
+  ui.Quad(at, {0, 0}, {1, 1}, c, t);
 }
 
 // Resident memory of the process, in bytes.

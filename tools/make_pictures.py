@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Draws the game's small pictures (the HUD icons of the first level's
-objects and the hint pointer) as PNG files, 128 x 128 RGBA, next to their
-sprite assets in the content folder.
+objects, the hint pointer and the cash coin) as PNG files, 128 x 128 RGBA,
+next to their sprite assets in the content folder.
 
 Each picture is a few plain shapes filled with 4 x 4 supersampling for soft
 edges, made from fixed numbers, so running this again writes the same
 bytes. Only Python's standard library is used.
 
-    python3 tools/make_pictures.py --out content/resources/Icons teacup duck hint
+    python3 tools/make_pictures.py --out build/default/content-gen/resources/Icons teacup duck hint coin
 """
 import argparse
 import math
@@ -73,6 +73,13 @@ PICTURES = {
         (ring(52, 52, 40, 30), (255, 220, 60, 255)),                 # glass rim
         (ellipse(52, 52, 30, 30), (255, 255, 255, 90)),              # glass
         (lambda x, y: abs((x - y)) <= 9 and 80 <= x <= 120 and 80 <= y <= 120, (255, 220, 60, 255)),  # handle
+    ],
+    "coin": [
+        (ellipse(64, 64, 58, 58), (200, 140, 20, 255)),              # rim
+        (ellipse(64, 64, 48, 48), (250, 200, 50, 255)),              # face
+        (ring(64, 64, 40, 34), (225, 165, 30, 255)),                 # inner ring
+        (box(58, 40, 70, 88), (225, 165, 30, 255)),                  # mark
+        (ellipse(46, 42, 10, 6), (255, 240, 170, 200)),              # shine
     ],
 }
 

@@ -2,8 +2,9 @@
 """Makes the game's sounds: the short effects, the win and fail jingles, and
 the two music loops, as 16-bit mono WAV files at 22050 Hz.
 
-The build runs this (tools/CMakeLists.txt) and writes the files next to their
-clip assets under content/resources/Sounds/; they are not kept in git. Every
+The build runs this (tools/CMakeLists.txt) and writes the files into the
+build's generated content folder (<build>/content-gen/resources/Sounds/); their
+clip assets stay under content/resources/Sounds/. They are not kept in git. Every
 sound comes from fixed numbers (the noise too, from a seeded generator), so
 running it again writes the same bytes.
 

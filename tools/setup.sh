@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libbullet-dev
+  sweethome3d-furniture libtinyobjloader-dev libmeshoptimizer-dev libzip-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core xvfb xdotool xauth
   python3
 )

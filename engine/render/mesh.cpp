@@ -3,7 +3,9 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/log.h"
 #include "engine/render/asset_ref.h"
+#include "engine/render/mesh_file.h"
 #include "engine/render/prop.h"
 #include "engine/runtime/engine.h"
 
@@ -224,6 +226,14 @@ std::shared_ptr<const Mesh> Find(std::string_view name) {
   if (auto m = Primitive(name)) return m;
   Engine* engine = Engine::CurrentOrNull();
   if (!engine || name.empty()) return nullptr;
+  std::string key(name);
+  auto imported = engine->resources().LoadFile<Mesh>(name, ".mesh", [&](const std::filesystem::path& file) {
+    std::string error;
+    std::shared_ptr<Mesh> mesh = ReadMeshFile(file, key, error);
+    if (!mesh) Debug::LogError("Mesh \"" + key + "\" cannot be read: " + error);
+    return std::shared_ptr<const Mesh>(std::move(mesh));
+  });
+  if (imported) return imported;
   const Prop* prop = LoadRenderAsset<Prop>(engine->resources(), name);
   return prop ? prop->mesh() : nullptr;
 }

@@ -40,6 +40,7 @@ struct Mesh {
   std::vector<uint32_t> indices;  // three per triangle
   std::vector<SubMesh> subMeshes;  // ranges of `indices`, drawn with material slot i
   Bounds bounds;                   // around the vertices
+  std::vector<Vec3> hull;          // points of a convex hull (imported props; empty for the rest)
 
   int subMeshCount() const { return static_cast<int>(subMeshes.size()); }
   int triangleCount() const { return static_cast<int>(indices.size() / 3); }
@@ -51,9 +52,10 @@ namespace Meshes {
 std::shared_ptr<const Mesh> Primitive(std::string_view name);
 // "Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Torus", "Plane", "Quad".
 const std::vector<std::string>& PrimitiveNames();
-// A primitive, or else the prop asset at that path in the current engine's
-// resources ("Props/Lamp"), built once per loaded prop. Null when it is
-// neither (the prop loader logs why).
+// A primitive, or else an imported mesh file at that path in the current
+// engine's resources (resources/Props/CoffeeCup.mesh, made by the prop
+// importer), or else the prop asset at that path ("Props/Lamp"), built once
+// per loaded prop. Null when it is none of them (the loader logs why).
 std::shared_ptr<const Mesh> Find(std::string_view name);
 }  // namespace Meshes
 

@@ -10,30 +10,47 @@
 
 namespace engine {
 
-Resources::Resources(World& world, std::filesystem::path contentDir)
-    : world_(world), contentDir_(std::move(contentDir)) {}
+Resources::Resources(World& world, std::filesystem::path contentDir, std::filesystem::path generatedDir)
+    : world_(world), contentDir_(std::move(contentDir)), generatedDir_(std::move(generatedDir)) {}
 
 Resources::~Resources() = default;
 
-std::filesystem::path Resources::ContentFile(std::string_view relative, std::string& error) const {
+namespace {
+
+// Refuses absolute paths and paths that go up ("..").
+bool Inside(std::string_view relative, std::string& error) {
   std::filesystem::path rel(relative);
   if (relative.empty() || rel.is_absolute()) {
     error = "\"" + std::string(relative) + "\" is not a path inside the content folder";
-    return {};
+    return false;
   }
   for (const auto& part : rel)
     if (part == "..") {
       error = "\"" + std::string(relative) + "\" leaves the content folder";
-      return {};
+      return false;
     }
-  return contentDir_ / rel;
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path Resources::Along(const std::filesystem::path& rel) const {
+  std::filesystem::path designers = contentDir_ / rel;
+  std::error_code ec;  // a name too long for the system reads as missing, it does not throw
+  if (generatedDir_.empty() || std::filesystem::exists(designers, ec)) return designers;
+  std::filesystem::path generated = generatedDir_ / rel;
+  return std::filesystem::exists(generated, ec) ? generated : designers;
+}
+
+std::filesystem::path Resources::ContentFile(std::string_view relative, std::string& error) const {
+  if (!Inside(relative, error)) return {};
+  return Along(std::filesystem::path(relative));
 }
 
 std::filesystem::path Resources::Resolve(std::string_view path, std::string_view extension, std::string& error) const {
-  std::filesystem::path file = ContentFile(std::string("resources/") + std::string(path), error);
-  if (file.empty()) return {};
-  file += extension;
-  return file;
+  const std::string relative = std::string("resources/") + std::string(path);
+  if (!Inside(relative, error)) return {};
+  return Along(std::filesystem::path(relative + std::string(extension)));
 }
 
 GameObject* Resources::LoadTemplate(std::string_view path) {
@@ -69,7 +86,13 @@ GameObject* Resources::LoadTemplate(std::string_view path) {
     for (size_t i = 1; i < built.roots.size(); ++i) world_.DestroyImmediate(*built.roots[i]);
   }
   templates_.emplace(std::string(path), built.roots.front()->handle());
+  indexes_[RefRemap::Key(built.roots.front()->handle())] = std::move(built.index);
   return built.roots.front();
+}
+
+const TemplateIndex* Resources::IndexOf(const GameObject& templateRoot) const {
+  auto it = indexes_.find(RefRemap::Key(templateRoot.handle()));
+  return it == indexes_.end() ? nullptr : &it->second;
 }
 
 void* Resources::LoadAssetOf(std::string_view path, const TypeInfo& type, std::shared_ptr<void> (*make)()) {

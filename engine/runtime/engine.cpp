@@ -18,6 +18,14 @@ namespace {
 Engine* g_engine = nullptr;
 }
 
+std::filesystem::path DefaultGeneratedContentDir() {
+#ifdef KNK_GENERATED_CONTENT_DIR
+  return KNK_GENERATED_CONTENT_DIR;
+#else
+  return {};
+#endif
+}
+
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
   previous_ = g_engine;
   g_engine = this;
@@ -27,7 +35,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   prefs_ = config_.dataDir.empty() ? PrefStore::InMemory() : PrefStore::Open(config_.dataDir / "prefs.db");
   world_ = std::make_unique<World>();
   world_->MakeCurrent();
-  resources_ = std::make_unique<Resources>(*world_, config_.contentDir);
+  resources_ = std::make_unique<Resources>(*world_, config_.contentDir, config_.generatedDir);
   scenes_ = std::make_unique<SceneManager>(*world_, *resources_);
   LoadProjectSettings();
   // Order of the systems in each frame: UI input, physics, animation, audio.

@@ -29,8 +29,13 @@ class AudioSystem;
 class AudioOutput;
 class UiSystem;
 
+// The folder the build generates content into (imported props, sounds,
+// pictures), searched after the content folder: <build>/content-gen.
+std::filesystem::path DefaultGeneratedContentDir();
+
 struct EngineConfig {
   std::filesystem::path contentDir;
+  std::filesystem::path generatedDir = DefaultGeneratedContentDir();  // empty: the content folder alone
   std::filesystem::path dataDir;  // empty: preferences in memory only
   PlatformSettings platform;
   uint32_t seed = 1;

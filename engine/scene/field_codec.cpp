@@ -173,6 +173,32 @@ bool ReadRefId(int64_t& id, const JsonIn& in, std::string& error) {
   return true;
 }
 
+bool ReadReference(const JsonIn& in, LoadContext& ctx, std::string& error, LoadContext::Assign assign) {
+  if (!IsObject(in)) {
+    int64_t id;
+    if (!ReadRefId(id, in, error)) return false;
+    if (id != 0) ctx.pending.push_back({id, ctx.where, std::move(assign)});
+    return true;
+  }
+  JsonIn slot, instance, inner;
+  if (in.Member("slot", slot)) {
+    std::string_view name;
+    if (!slot.GetString(name) || name.empty()) return Expect(false, error, "{\"slot\": \"name\"}", in);
+    GameObject* standIn = ctx.slot ? ctx.slot(name) : nullptr;
+    if (!standIn) {
+      error = "a slot (\"" + std::string(name) + "\") is for templates only";
+      return false;
+    }
+    return assign(standIn, nullptr, error);
+  }
+  int64_t id = 0, innerId = 0;
+  if (!in.Member("in", instance) || !in.Member("id", inner) || !instance.GetInt(id) || !inner.GetInt(innerId) ||
+      id <= 0 || innerId <= 0)
+    return Expect(false, error, "an object id, {\"in\": id, \"id\": id} or null", in);
+  ctx.pending.push_back({id, ctx.where, std::move(assign), innerId});
+  return true;
+}
+
 void RemapObject(ObjectRef& ref, const RefRemap& remap) {
   auto it = remap.objects.find(RefRemap::Key(ref.id()));
   if (it != remap.objects.end()) ref = ObjectRef(it->second);

@@ -146,17 +146,22 @@ class LoadPlace {
 
 // Where a load is and what it still has to resolve.
 struct LoadContext {
+  // Given the object and the component a reference names (either may be
+  // null), stores the reference; returns false with a reason when it does not fit.
+  using Assign = std::function<bool(GameObject* object, Component* component, std::string& error)>;
   struct Pending {
     int64_t id;
     LoadPlace where;  // "file: object 'X', component 'Y', field 'z'"
-    // Given the object and the component with that id (either may be null),
-    // stores the reference; returns false with a reason when it does not fit.
-    std::function<bool(GameObject* object, Component* component, std::string& error)> assign;
+    Assign assign;
+    int64_t inner = 0;  // non-zero: the id inside the template copy that `id` is
   };
   std::string file;
   LoadPlace where;  // the current location, for messages
   std::vector<Pending> pending;
   Resources* resources = nullptr;
+  // Set while a template is read: the stand-in object of the named slot,
+  // which the scene that places the template binds to one of its own objects.
+  std::function<GameObject*(std::string_view name)> slot;
 };
 
 // Old handle to new handle, for the objects and components of a clone.
@@ -181,6 +186,11 @@ bool ReadQuat(Quat& v, const JsonIn& in, std::string& error);
 bool ReadColor(Color& v, const JsonIn& in, std::string& error);
 bool ReadBounds(Bounds& v, const JsonIn& in, std::string& error);
 bool ReadRefId(int64_t& id, const JsonIn& in, std::string& error);  // null reads as 0: no reference
+// A reference as a scene gives it: null, an id of the file, {"in": id, "id":
+// inner} (what the template copy with that id holds under its template's own
+// id), or in a template {"slot": "name"} (bound by the scene that places it).
+// Ids are looked up once the whole file is read; `assign` gets what they name.
+bool ReadReference(const JsonIn& in, LoadContext& ctx, std::string& error, LoadContext::Assign assign);
 void RemapObject(ObjectRef& ref, const RefRemap& remap);
 bool ReadTemplateRef(ObjectRef& ref, std::string_view path, LoadContext& ctx, std::string& error);  // resources.cpp
 HandleId RemapComponent(HandleId id, const RefRemap& remap);
@@ -267,19 +277,15 @@ struct FieldCodec<ObjectRef> {
   static bool Read(ObjectRef& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
     std::string_view path;
     if (in.GetString(path)) return codec::ReadTemplateRef(v, path, ctx, e);
-    int64_t id;
-    if (!codec::ReadRefId(id, in, e)) return false;
     v = nullptr;
-    if (id != 0)
-      ctx.pending.push_back({id, ctx.where, [&v](GameObject* o, Component*, std::string& err) {
-                               if (!o) {
-                                 err = "is not an object";
-                                 return false;
-                               }
-                               v = ObjectRef(o);
-                               return true;
-                             }});
-    return true;
+    return codec::ReadReference(in, ctx, e, [&v](GameObject* o, Component*, std::string& err) {
+      if (!o) {
+        err = "is not an object";
+        return false;
+      }
+      v = ObjectRef(o);
+      return true;
+    });
   }
   static void Remap(ObjectRef& v, const RefRemap& remap) { codec::RemapObject(v, remap); }
 };
@@ -293,21 +299,17 @@ HandleId HandleOfComponent(const Component* component);
 template <class T>
 struct FieldCodec<Ref<T>> {
   static bool Read(Ref<T>& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
-    int64_t id;
-    if (!codec::ReadRefId(id, in, e)) return false;
     v = nullptr;
-    if (id != 0)
-      ctx.pending.push_back({id, ctx.where, [&v](GameObject* o, Component* c, std::string& err) {
-                               auto isT = [](Component* x) { return dynamic_cast<T*>(x) != nullptr; };
-                               Component* found = c ? c : FirstOfKind(o, +isT);
-                               if (!found || !isT(found)) {
-                                 err = std::string("does not refer to a ") + T::kTypeName;
-                                 return false;
-                               }
-                               v = Ref<T>::FromId(HandleOfComponent(found));
-                               return true;
-                             }});
-    return true;
+    return codec::ReadReference(in, ctx, e, [&v](GameObject* o, Component* c, std::string& err) {
+      auto isT = [](Component* x) { return dynamic_cast<T*>(x) != nullptr; };
+      Component* found = c ? c : FirstOfKind(o, +isT);
+      if (!found || !isT(found)) {
+        err = std::string("does not refer to a ") + T::kTypeName;
+        return false;
+      }
+      v = Ref<T>::FromId(HandleOfComponent(found));
+      return true;
+    });
   }
   static void Remap(Ref<T>& v, const RefRemap& remap) {
     v = Ref<T>::FromId(codec::RemapComponent(v.id(), remap));

@@ -232,7 +232,7 @@ bool Is(std::string_view key, const char (&literal)[N]) {
 // The keys of a scene object; the loader reads each object's keys in one pass.
 enum class ObjectKey {
   Name, Id, Template, Components, Children,                         // read before the rest
-  Active, Layer, Tag, Position, Rotation, Scale, Overrides, Other  // read in file order
+  Active, Layer, Tag, Position, Rotation, Scale, Overrides, Bind, Other  // read in file order
 };
 
 ObjectKey ClassifyObjectKey(std::string_view k) {
@@ -245,6 +245,7 @@ ObjectKey ClassifyObjectKey(std::string_view k) {
       break;
     case 4:
       if (Is(k, "name")) return ObjectKey::Name;
+      if (Is(k, "bind")) return ObjectKey::Bind;
       break;
     case 5:
       if (Is(k, "layer")) return ObjectKey::Layer;
@@ -276,6 +277,7 @@ class Builder {
       : world_(world), resources_(resources), file_(doc.name()), home_(home) {
     ctx_.file = file_;
     ctx_.resources = resources;
+    if (home == ObjectHome::Template) ctx_.slot = [this](std::string_view name) { return &SlotStandIn(name); };
   }
 
   BuildResult Run(const JsonIn& rootIn) {
@@ -301,12 +303,28 @@ class Builder {
     for (dom::element entry : objects)
       if (GameObject* o = BuildObject(entry, nullptr, nullptr, i++)) result.roots.push_back(o);
     Resolve();
+    if (home_ == ObjectHome::Template) Index(result.index);
     world_.FinishBuild(result.roots);
     result.errors = errors_;
     return result;
   }
 
  private:
+  struct Target {
+    GameObject* object = nullptr;  // null: no such id
+    Component* component = nullptr;
+  };
+  // A template placed in this file, until its references are resolved.
+  struct Instance {
+    GameObject* root = nullptr;
+    const TemplateIndex* index = nullptr;
+    RefRemap remap;
+    std::vector<Component*> made;
+    dom::element bind;  // the "bind" key, if given
+    bool hasBind = false;
+    std::string place;  // for messages about its slots
+  };
+
   void Error(const std::string& message) {
     ++errors_;
     Debug::LogError(message);
@@ -395,10 +413,18 @@ class Builder {
       }
       GameObject* original = resources_ ? resources_->LoadTemplate(path) : nullptr;
       if (!original) {
-        Error(where.str() + ": template \"" + std::string(path) + "\" could not be loaded (object skipped)");
+        if (path.starts_with("Props/"))
+          Error(where.str() + ": unknown prop \"" + std::string(path.substr(6)) +
+                "\": it is not in the prop catalogue (content/props/), or its import failed (object skipped)");
+        else
+          Error(where.str() + ": template \"" + std::string(path) + "\" could not be loaded (object skipped)");
         return nullptr;
       }
-      object = &CloneTemplate(*original, parent);
+      Instance& copy = instances_.emplace_back();
+      object = &world_.CloneForBuild(*original, parent, home_, copy.remap, copy.made);
+      copy.root = object;
+      copy.index = resources_->IndexOf(*original);
+      if (copy.index && !copy.index->slots.empty()) copy.place = where.str();
       if (!name.empty()) object->SetName(std::string(name));
     } else {
       object = &world_.CreateForBuild(std::string(name), home_, parent);
@@ -452,6 +478,13 @@ class Builder {
           break;
         }
         case ObjectKey::Overrides: ApplyOverrides(*object, rest.value, where); break;
+        case ObjectKey::Bind:
+          if (templateValue) {
+            instances_.back().bind = rest.value;
+            instances_.back().hasBind = true;
+          }
+          else Error(where.str() + ": \"bind\" is for template copies only (ignored)");
+          break;
         default: Error(fmt::format("{}: unknown key \"{}\" (ignored)", where.str(), rest.name)); break;
       }
     }
@@ -500,12 +533,6 @@ class Builder {
     }
     layer = static_cast<int>(n);
     return true;
-  }
-
-  GameObject& CloneTemplate(const GameObject& original, Transform* parent) {
-    // Like Instantiate, but the clone joins this file's build instead of
-    // starting its lifecycle on its own.
-    return world_.CloneForBuild(original, parent, home_);
   }
 
   void ApplyOverrides(GameObject& object, const dom::element& value, const ObjectPlace& where) {
@@ -630,12 +657,101 @@ class Builder {
         Error(fmt::format("{}: refers to id {}, which is not in the file (left empty)", p.where.str(), p.id));
         continue;
       }
+      Target inner;
+      if (p.inner && !FindInner(*t, p, inner)) continue;
+      const Target& to = p.inner ? inner : *t;
       std::string err;
-      if (!p.assign(t->object, t->component, err))
-        Error(fmt::format("{}: id {} {} (left empty)", p.where.str(), p.id, err));
+      if (!p.assign(to.object, to.component, err)) {
+        if (p.inner) Error(fmt::format("{}: id {} in {} {} (left empty)", p.where.str(), p.inner, p.id, err));
+        else Error(fmt::format("{}: id {} {} (left empty)", p.where.str(), p.id, err));
+      }
     }
     ctx_.pending.clear();
     kept_.clear();
+    for (Instance& copy : instances_) BindSlots(copy);
+    instances_.clear();
+  }
+
+  // {"in": 500, "id": 531}: what the template copy with id 500 made of its
+  // template's id 531.
+  bool FindInner(const Target& outer, const LoadContext::Pending& p, Target& inner) {
+    const Instance* copy = nullptr;
+    for (const Instance& i : instances_)
+      if (i.root == outer.object && !outer.component) copy = &i;
+    if (!copy || !copy->index) {
+      Error(fmt::format("{}: id {} is not a template copy (left empty)", p.where.str(), p.id));
+      return false;
+    }
+    auto it = copy->index->ids.find(p.inner);
+    if (it == copy->index->ids.end()) {
+      Error(fmt::format("{}: the template of id {} has no id {} (left empty)", p.where.str(), p.id, p.inner));
+      return false;
+    }
+    auto object = copy->remap.objects.find(RefRemap::Key(it->second.object));
+    auto component = copy->remap.components.find(RefRemap::Key(it->second.component));
+    inner.object = object == copy->remap.objects.end() ? nullptr : ResolveObject(object->second);
+    inner.component = component == copy->remap.components.end() ? nullptr : ResolveComponent(component->second);
+    if (!inner.object && !inner.component) {
+      Error(fmt::format("{}: id {} in {} was not copied (left empty)", p.where.str(), p.inner, p.id));
+      return false;
+    }
+    return true;
+  }
+
+  // Points the copy's references to its template's slots at the objects
+  // that "bind" names: {"sound": 100}.
+  void BindSlots(Instance& copy) {
+    dom::object bind;
+    if (copy.hasBind && copy.bind.get_object().get(bind) != simdjson::SUCCESS) {
+      Error(copy.place + ": \"bind\" must be an object of slot names and ids");
+      copy.hasBind = false;
+    }
+    if (!copy.index) return;
+    if (copy.hasBind && copy.place.empty()) copy.place = "a template copy";
+    RefRemap toBound;
+    for (const auto& [slot, standIn] : copy.index->slots) {
+      HandleId bound;  // unbound: the references stay empty
+      dom::element value;
+      int64_t id = 0;
+      if (!copy.hasBind || bind.at_key(slot).get(value) != simdjson::SUCCESS) {
+        Error(fmt::format("{}: the template's slot \"{}\" is not bound (left empty)", copy.place, slot));
+      } else if (!In(value).GetInt(id) || !FindId(id) || !FindId(id)->object || FindId(id)->component) {
+        Error(fmt::format("{}: slot \"{}\" must be bound to the id of an object in the file (left empty)",
+                          copy.place, slot));
+      } else {
+        bound = FindId(id)->object->handle();
+      }
+      toBound.objects[RefRemap::Key(standIn)] = bound;
+    }
+    if (copy.hasBind)
+    for (auto member : bind) {
+      const std::string_view name = member.key;
+      bool known = false;
+      for (const auto& s : copy.index->slots) known = known || SameText(s.first, name);
+      if (!known) Error(fmt::format("{}: the template has no slot \"{}\" (ignored)", copy.place, name));
+    }
+    if (toBound.objects.empty()) return;
+    for (Component* c : copy.made)
+      for (const FieldInfo* f : c->type().AllFields()) f->Remap(c, toBound);
+  }
+
+  GameObject& SlotStandIn(std::string_view name) {
+    for (const auto& [slot, standIn] : slots_)
+      if (SameText(slot, name))
+        if (GameObject* o = world_.GetObject(standIn)) return *o;
+    GameObject& o = world_.CreateForBuild("slot " + std::string(name), ObjectHome::Template, nullptr);
+    slots_.emplace_back(std::string(name), o.handle());
+    return o;
+  }
+
+  void Index(TemplateIndex& index) {
+    for (size_t id = 0; id < denseIds_.size(); ++id)
+      if (const Target& t = denseIds_[id]; t.object) index.ids[static_cast<int64_t>(id)] = Entry(t);
+    for (const auto& [id, t] : sparseIds_) index.ids[id] = Entry(t);
+    index.slots = std::move(slots_);
+  }
+  static TemplateIndex::Entry Entry(const Target& t) {
+    return {t.object->handle(), t.component ? t.component->handle() : HandleId{}};
   }
 
   // Component types by name: a scene names a handful, over and over.
@@ -677,10 +793,6 @@ class Builder {
     return false;
   }
 
-  struct Target {
-    GameObject* object = nullptr;  // null: no such id
-    Component* component = nullptr;
-  };
   // Ids are usually small and dense: those index a table, others a map.
   static constexpr int64_t kDenseIds = int64_t{1} << 18;
   const Target* FindId(int64_t id) const {
@@ -716,6 +828,8 @@ class Builder {
   std::vector<Target> denseIds_;
   std::unordered_map<int64_t, Target> sparseIds_;
   std::vector<Rest> rest_;
+  std::deque<Instance> instances_;
+  std::vector<std::pair<std::string, HandleId>> slots_;  // a template's slots and their stand-ins
   std::deque<KeptPlace> kept_;  // where deferred references were given
   // Fields already read on the components of the object being built (its
   // own and its template's): a handful, searched in place.
@@ -737,7 +851,7 @@ BuildResult SceneLoader::LoadFile(const std::filesystem::path& file, ObjectHome 
   std::string error;
   if (!doc.ParseFile(file, error)) {
     Debug::LogError(error);
-    return {{}, 1};
+    return {{}, 1, {}};
   }
   return Build(doc, home);
 }
@@ -747,7 +861,7 @@ BuildResult SceneLoader::LoadText(std::string_view text, std::string name, Objec
   std::string error;
   if (!doc.ParseText(text, std::move(name), error)) {
     Debug::LogError(error);
-    return {{}, 1};
+    return {{}, 1, {}};
   }
   return Build(doc, home);
 }

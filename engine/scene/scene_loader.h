@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -40,9 +42,20 @@ class SceneDocument {
   std::string name_;
 };
 
+// What a template file's own ids and slots stand for, so that a scene can
+// reach into a copy of it ({"in": 500, "id": 531}) and bind its slots.
+struct TemplateIndex {
+  struct Entry {
+    HandleId object, component;  // in the template (no component: the id names the object)
+  };
+  std::unordered_map<int64_t, Entry> ids;
+  std::vector<std::pair<std::string, HandleId>> slots;  // slot name, stand-in object
+};
+
 struct BuildResult {
   std::vector<GameObject*> roots;
   int errors = 0;
+  TemplateIndex index;  // filled for a template build
 };
 
 class SceneLoader {

@@ -15,7 +15,8 @@ namespace engine {
 SceneManager::SceneManager(World& world, Resources& resources) : world_(world), resources_(resources) {}
 
 bool SceneManager::LoadBuildList() {
-  std::filesystem::path file = resources_.contentDir() / "build.json";
+  std::string error;
+  std::filesystem::path file = resources_.ContentFile("build.json", error);
   std::ifstream in(file);
   if (!in) {
     Debug::LogError(file.string() + ": the build list cannot be opened");

@@ -313,6 +313,11 @@ GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat r
 GameObject& World::CloneForBuild(const GameObject& original, Transform* parent, ObjectHome home) {
   RefRemap remap;
   std::vector<Component*> made;
+  return CloneForBuild(original, parent, home, remap, made);
+}
+
+GameObject& World::CloneForBuild(const GameObject& original, Transform* parent, ObjectHome home, RefRemap& remap,
+                                 std::vector<Component*>& made) {
   // Built apart and attached afterwards: the parent may be inside the
   // original, and the copy must not copy itself.
   GameObject& root = CloneTree(original, nullptr, home, remap, made);

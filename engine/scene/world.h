@@ -52,6 +52,10 @@ class World {
   // A clone held back from the lifecycle, keeping the original's name (a
   // template placed in a scene file); FinishBuild starts it.
   GameObject& CloneForBuild(const GameObject& original, Transform* parent, ObjectHome home);
+  // The same, telling which copy each original became and listing the
+  // copied components (a scene file reaches into a template copy with them).
+  GameObject& CloneForBuild(const GameObject& original, Transform* parent, ObjectHome home, RefRemap& remap,
+                            std::vector<Component*>& made);
 
   // Queued to the end of the frame (or after `delay` seconds of game time).
   void Destroy(GameObject& object, float delay = 0);

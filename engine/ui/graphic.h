@@ -70,6 +70,8 @@ class Text : public Graphic {
         .Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)
         .Field("alignment", &Text::alignment)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth)
         .Action("SetText", &Text::SetText);
   }
 
@@ -80,6 +82,10 @@ class Text : public Graphic {
   std::string text;
   int fontSize = 32;
   TextAnchor alignment = TextAnchor::UpperLeft;
+  // A rim around the letters, so a label stays readable over the 3D scene:
+  // its colour (alpha 0: none) and width in canvas units.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0;
 
   void SetText(std::string_view s) { text.assign(s); }
 };

@@ -46,20 +46,16 @@ bool FieldCodec<ActionArg>::Read(ActionArg& v, const JsonIn& in, LoadContext&, s
 }
 
 bool FieldCodec<BindingTarget>::Read(BindingTarget& v, const JsonIn& in, LoadContext& ctx, std::string& error) {
-  int64_t id = 0;
-  if (!codec::ReadRefId(id, in, error)) return false;
   v = BindingTarget{};
-  if (id != 0)
-    ctx.pending.push_back({id, ctx.where, [&v](GameObject* o, Component* c, std::string& err) {
-                             if (c) v.component = Ref<Component>(c);
-                             else if (o) v.object = ObjectRef(o);
-                             else {
-                               err = "is neither an object nor a component";
-                               return false;
-                             }
-                             return true;
-                           }});
-  return true;
+  return codec::ReadReference(in, ctx, error, [&v](GameObject* o, Component* c, std::string& err) {
+    if (c) v.component = Ref<Component>(c);
+    else if (o) v.object = ObjectRef(o);
+    else {
+      err = "is neither an object nor a component";
+      return false;
+    }
+    return true;
+  });
 }
 
 void FieldCodec<BindingTarget>::Remap(BindingTarget& v, const RefRemap& remap) {

@@ -32,10 +32,13 @@ void ShowCash(int cash) {
   if (engine::Text* label = cm ? cm->playerCash.get() : nullptr) label->text = std::to_string(cash);
 }
 
-// The image on the button's own object.
-void Refill(const engine::Ref<engine::CanvasGroup>& button) {
-  if (!button) return;
-  if (auto* image = button->gameObject().GetComponent<engine::Image>()) image->SetFillAmount(1);
+// A countdown's fill, full again for a new offer: the image on the
+// button's own object, and the countdown's own fill where that is another
+// image (a bar along the button).
+void Refill(const engine::Ref<engine::CanvasGroup>& button, const engine::Ref<engine::Image>& fill) {
+  if (button)
+    if (auto* image = button->gameObject().GetComponent<engine::Image>()) image->SetFillAmount(1);
+  if (fill) fill->SetFillAmount(1);
 }
 
 void FailLevel() {
@@ -63,8 +66,8 @@ void ReviveManager::Reflect(engine::Reflector<ReviveManager>& r) {
 void ReviveManager::InitRevive() {
   gameObject().SetActive(true);
   ShowCash(GetInt(Constant::playerCash, 0));
-  Refill(reviveCash);
-  Refill(reviveVideoAd);
+  Refill(reviveCash, reviveCashImage);
+  Refill(reviveVideoAd, reviveVideoAdImage);
   SetButton(reviveCash.get(), false);
   SetButton(reviveVideoAd.get(), false);
   SetButtonsState();

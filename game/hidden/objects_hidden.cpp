@@ -28,6 +28,17 @@ namespace {
 constexpr float kGrowthStep = 0.1f;  // capsule radius per frame
 constexpr int kMaxGrowthSteps = 10;  // per axis
 constexpr float kSmallestHinted = 0.4f;
+
+// A screen point as the anchored position of an element anchored at its
+// parent's bottom left corner (the hint pointer rests above the hint button
+// and travels from there).
+engine::Vec2 PointInParentFrame(const engine::GameObject& element, engine::Vec2 screenPoint) {
+  const engine::Transform* parent = element.transform().parent();
+  if (!parent) return engine::ScreenToCanvas(screenPoint);
+  const engine::UiFrame frame = engine::FrameOf(parent->gameObject());
+  const float sx = frame.scale.x != 0 ? frame.scale.x : 1, sy = frame.scale.y != 0 ? frame.scale.y : 1;
+  return {(screenPoint.x - frame.origin.x) / sx, (screenPoint.y - frame.origin.y) / sy};
+}
 }  // namespace
 
 void Objects_Hidden::Reflect(engine::Reflector<Objects_Hidden>& r) {
@@ -140,7 +151,7 @@ engine::Routine Objects_Hidden::ChangeHintPointerPos() {
   if (pointer) {
     engine::Vec3 target3{};
     if (engine::Camera* cam = engine::Camera::main()) target3 = cam->WorldToScreenPoint(transform().position());
-    const engine::Vec2 target = engine::ScreenToCanvas({target3.x, target3.y});
+    const engine::Vec2 target = PointInParentFrame(pointer->gameObject(), {target3.x, target3.y});
     if (auto* anim = pointer->gameObject().GetComponent<engine::Animator>()) anim->SetEnabled(false);
     if (rect) startPos = rect->anchoredPosition;
     startScale = pointer->transform().localScale();

@@ -97,7 +97,9 @@ void Timer::DeductTime(float timeDeduct) {
 
 void Timer::DeductTtimeAnim() {
   engine::Text* label = nullptr;
-  for (const auto& t : DeductTimerText) {
+  size_t index = 0;
+  for (; index < DeductTimerText.size(); ++index) {
+    const auto& t = DeductTimerText[index];
     if (t && !t->gameObject().activeSelf()) {
       label = t.get();
       break;
@@ -113,6 +115,7 @@ void Timer::DeductTtimeAnim() {
     engine::GameObject& clone = engine::Instantiate(clock->gameObject(), &transform());
     label = clone.GetComponent<engine::Text>();
     if (!label) return;
+    index = DeductTimerText.size();
     DeductTimerText.push_back(label);
     if (auto* anim = clone.GetComponent<engine::Animator>()) anim->SetEnabled(true);
     label->text = "-00:05";
@@ -124,8 +127,21 @@ void Timer::DeductTtimeAnim() {
     auto* from = clock->gameObject().GetComponent<engine::RectTransform>();
     auto* to = label->gameObject().GetComponent<engine::RectTransform>();
     if (from && to) {
-      to->anchorMin = from->anchorMin;
-      to->anchorMax = from->anchorMax;
+      // The first row no label in flight holds, under the clock.
+      deductRows_.resize(DeductTimerText.size(), -1);
+      int row = 0;
+      for (bool taken = true; taken; ) {
+        taken = false;
+        for (size_t i = 0; i < DeductTimerText.size(); ++i)
+          if (i != index && deductRows_[i] == row && DeductTimerText[i] && DeductTimerText[i]->gameObject().activeSelf())
+            taken = true;
+        if (taken) ++row;
+      }
+      deductRows_[index] = row;
+      const float height = engine::FrameOf(gameObject()).size.y;
+      const float shift = (static_cast<float>(row) + 1) * kDeductRowHeight / (height > 0 ? height : kDeductRowHeight);
+      to->anchorMin = {from->anchorMin.x, from->anchorMin.y - shift};
+      to->anchorMax = {from->anchorMax.x, from->anchorMax.y - shift};
       to->anchoredPosition = from->anchoredPosition;
     }
   }

@@ -49,9 +49,16 @@ class Timer : public engine::Component {
   engine::Ref<engine::AudioSource> timerAudio;
   std::vector<engine::Ref<engine::Text>> DeductTimerText;
 
+  // Deduction labels in flight stand in rows under the clock, one row each,
+  // so that a storm of penalties stays readable: the row's height in canvas
+  // units.
+  static constexpr float kDeductRowHeight = 90;
+
  private:
   void DisplayTime(float timeToDisplay);
   void DeductTtimeAnim();
+
+  std::vector<int> deductRows_;  // the row of each label of DeductTimerText
 };
 
 }  // namespace game

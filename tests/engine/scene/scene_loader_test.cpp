@@ -149,6 +149,33 @@ TEST_F(BadScenes, References) {
          ASSERT_EQ(t.ProbeOf("Cup")->targets.size(), 1u);
          EXPECT_EQ(t.ProbeOf("Cup")->targets[0].get(), t.Find("Cup"));
        }},
+      {"into an object that is no template copy",
+       R"({"id": 5, "name": "Cup", "components": [{"type": "TestProbe", "fields": {"target": {"in": 5, "id": 1}}}]})",
+       {kCupProbe + ", field 'target': id 5 is not a template copy (left empty)"},
+       [](SceneLoader& t) { EXPECT_FALSE(t.ProbeOf("Cup")->target); }},
+      {"into a template copy, at an id its template lacks",
+       R"({"id": 10, "name": "Panel", "template": "Panel", "bind": {"owner": 10, "sound": 10}},
+          {"name": "Cup", "components": [{"type": "TestProbe", "fields": {"target": {"in": 10, "id": 99}, "peer": {"in": 10}}}]})",
+       {kCupProbe + ", field 'peer': expected an object id, {\"in\": id, \"id\": id} or null, found an object (the default is kept)",
+        kCupProbe + ", field 'target': the template of id 10 has no id 99 (left empty)"},
+       [](SceneLoader& t) { EXPECT_FALSE(t.ProbeOf("Cup")->target); }},
+      {"a template copy whose slots are not all bound",
+       R"({"id": 10, "name": "Panel", "template": "Panel", "bind": {"sound": 77, "lamp": 10}})",
+       {"bad.json: object 'Panel': the template's slot \"owner\" is not bound (left empty)",
+        "bad.json: object 'Panel': slot \"sound\" must be bound to the id of an object in the file (left empty)",
+        "bad.json: object 'Panel': the template has no slot \"lamp\" (ignored)"},
+       [](SceneLoader& t) {
+         EXPECT_FALSE(t.ProbeOf("Panel")->target) << "not the template's stand-in";
+         const auto& targets = t.ProbeOf("Panel/Button")->targets;
+         ASSERT_EQ(targets.size(), 3u);
+         EXPECT_FALSE(targets[0]);
+         EXPECT_FALSE(targets[1]);
+         EXPECT_EQ(targets[2].get(), t.Find("Panel"));  // the copy's own id still works
+       }},
+      {"slots and binds outside templates",
+       R"({"name": "Cup", "bind": {"owner": 1}, "components": [{"type": "TestProbe", "fields": {"target": {"slot": "owner"}}}]})",
+       {kCup + ": \"bind\" is for template copies only (ignored)",
+        kCupProbe + ", field 'target': a slot (\"owner\") is for templates only (the default is kept)"}},
   };
   for (const BadCase& c : cases) Run(c);
 }
@@ -261,6 +288,47 @@ TEST_F(SceneLoader, ATemplatePlacedWithOverridesAndChildren) {
   Lines calls = knk_test::TakeCalls();
   EXPECT_EQ(calls, (Lines{"CupProbe.Awake", "CupProbe.OnEnable", "TableProbe.Awake", "TableProbe.OnEnable",
                           "MugProbe.Awake", "MugProbe.OnEnable"}));
+}
+
+// A template shared by many scenes (a level's screens): the scene reaches
+// into each copy by the template's own ids, and each copy's slots point at
+// the scene's objects that its "bind" names.
+TEST_F(SceneLoader, ScenesReachIntoTemplateCopiesAndBindTheirSlots) {
+  engine::BuildResult built = eng_.Load(R"({"objects": [
+    {"name": "Reader", "components": [{"type": "TestProbe",
+      "fields": {"peer": {"in": 10, "id": 4}, "target": {"in": 11, "id": 3}, "targets": [{"in": 10, "id": 1}, {"in": 11, "id": 2}]}}]},
+    {"id": 10, "name": "Left", "template": "Panel", "bind": {"owner": 20, "sound": 21}},
+    {"id": 11, "name": "Right", "template": "Panel", "bind": {"owner": 21, "sound": 20}},
+    {"id": 20, "name": "Manager"},
+    {"id": 21, "name": "Sound"}
+  ]})");
+  ASSERT_EQ(built.errors, 0) << ::testing::PrintToString(eng_.log().Texts());
+  Probe* reader = ProbeOf("Reader");
+  EXPECT_EQ(reader->peer.get(), ProbeOf("Left/Button"));
+  EXPECT_EQ(reader->target.get(), Find("Right/Button"));
+  ASSERT_EQ(reader->targets.size(), 2u);
+  EXPECT_EQ(reader->targets[0].get(), Find("Left"));
+  EXPECT_EQ(reader->targets[1].get(), Find("Right"));  // a component's id: its object
+
+  struct Copy {
+    const char* root;
+    const char* owner;
+    const char* sound;
+  };
+  for (const Copy& c : {Copy{"Left", "Manager", "Sound"}, Copy{"Right", "Sound", "Manager"}}) {
+    SCOPED_TRACE(c.root);
+    const std::string button = std::string(c.root) + "/Button";
+    EXPECT_EQ(ProbeOf(c.root)->target.get(), Find(c.owner));
+    Probe* b = ProbeOf(button.c_str());
+    EXPECT_EQ(b->peer.get(), ProbeOf(c.root));  // references inside the copy stay inside it
+    ASSERT_EQ(b->targets.size(), 3u);
+    EXPECT_EQ(b->targets[0].get(), Find(c.sound));
+    EXPECT_EQ(b->targets[1].get(), Find(c.owner));
+    EXPECT_EQ(b->targets[2].get(), Find(c.root));
+  }
+  // The template keeps its stand-ins: the next scene binds its own copy afresh.
+  engine::GameObject* original = eng_.engine().resources().LoadTemplate("Panel");
+  EXPECT_NE(original->GetComponent<Probe>()->target.get(), Find("Manager"));
 }
 
 TEST_F(SceneLoader, AnObjectIdInAComponentFieldMeansItsFirstComponentOfThatType) {

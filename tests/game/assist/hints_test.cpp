@@ -100,7 +100,7 @@ TEST_F(HintOffer, AWatchedVideoAddsFifteenSecondsAndPointsAtTheFirstObjectStillT
   EXPECT_EQ(controls->target->transform().position(), engine::Vec3{});
   EXPECT_FALSE(controls->canControl);
   const engine::Vec3 target = engine::Camera::main()->WorldToScreenPoint(next->transform().position());
-  const engine::Vec2 at = s.screens->hintPointer->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition;
+  const engine::Vec2 at = s.screens->hintPointer->gameObject().GetComponent<engine::RectTransform>()->screenRect().center();
   EXPECT_NEAR(at.x, target.x, 1);
   EXPECT_NEAR(at.y, target.y, 1);
   s.engine.StepSeconds(2.5f);  // the highlight is over

@@ -63,8 +63,9 @@ struct ShippedLevel : spine_test::Shipped {
     engine::GameObject* o = Find(path);
     return o ? o->GetComponent<engine::CanvasGroup>() : nullptr;
   }
+  // The countdown of the offer on the button at `path`: the bar along it.
   float Fill(const std::string& path) const {
-    engine::GameObject* o = Find(path);
+    engine::GameObject* o = Find(path + "/Countdown/Fill");
     return o ? o->GetComponent<engine::Image>()->fillAmount() : -1;
   }
   float Left() const { return handler->timer->remainingTime; }
