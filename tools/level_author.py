@@ -23,6 +23,8 @@ import os
 import random
 import sys
 
+import level_bombs
+
 # The room is laid out in metres and drawn at this scale, so that the camera
 # of every level (its distance, zoom range and pan limits) stays the one the
 # first level was tuned with.
@@ -524,6 +526,8 @@ def main(argv):
             with open(path, encoding="utf-8") as f:
                 desc = json.load(f)
             scene, stats = build(desc, catalogue, name)
+            if "bombs" in desc:
+                level_bombs.arm(scene, desc, catalogue, ROOM_SCALE)
         except (OSError, ValueError, KeyError, TypeError) as e:
             print(f"level {path}: cannot be read: {e}", file=sys.stderr)
             failed = True

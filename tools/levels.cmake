@@ -16,7 +16,7 @@ add_custom_command(
   COMMAND Python3::Interpreter "${CMAKE_CURRENT_SOURCE_DIR}/level_author.py"
           --props "${KNK_CONTENT_DIR}/props" --out "${KNK_GENERATED_DIR}/scenes"
           --report "${KNK_GENERATED_DIR}/levels-report.json" ${KNK_LEVEL_DESCRIPTIONS}
-  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/level_author.py" ${KNK_LEVEL_DESCRIPTIONS} ${KNK_LEVEL_CATALOGUE}
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/level_author.py" "${CMAKE_CURRENT_SOURCE_DIR}/level_bombs.py" ${KNK_LEVEL_DESCRIPTIONS} ${KNK_LEVEL_CATALOGUE}
   COMMENT "Laying out the levels"
   VERBATIM)
 add_custom_target(knk_levels ALL DEPENDS ${KNK_LEVEL_SCENES})

@@ -251,6 +251,39 @@ def game_play_music():
                   None, None, None, None, None, None, None, None], busy=True)
 
 
+def explosion():
+    """A blast: a deep falling thump under a long roar of dark noise."""
+    t = Track(1.6)
+    t.add(0, sweep(120, 32, 1.2, 0.35), 1.0)
+    roar = noise(1.6, 0.45, seed=61)
+    dark = [0.0] * len(roar)
+    last = 0.0
+    for i, v in enumerate(roar):  # a one-pole low pass: rumble, not hiss
+        last += 0.08 * (v - last)
+        dark[i] = last
+    t.add(0, dark, 3.5)
+    t.add(0, noise(0.08, 0.02, seed=62), 0.5)  # the crack at the front
+    return t
+
+
+def fire_crackle():
+    """A fire: a soft bed of low noise with seeded crackles and pops."""
+    t = Track(3.0)
+    bed = noise(3.0, 100.0, seed=71)
+    soft = [0.0] * len(bed)
+    last = 0.0
+    for i, v in enumerate(bed):
+        last += 0.05 * (v - last)
+        soft[i] = last * min(1.0, i / (0.2 * RATE)) * min(1.0, (len(bed) - i) / (0.6 * RATE))
+    t.add(0, soft, 1.5)
+    rng = random.Random(72)
+    at = 0.02
+    while at < 2.8:
+        t.add(at, noise(0.015, 0.004, seed=int(at * 1000)), rng.uniform(0.2, 0.6))
+        at += rng.uniform(0.02, 0.16)
+    return t
+
+
 SOUNDS = {
     "ButtonClick": button_click,
     "Coin": coin,
@@ -259,11 +292,17 @@ SOUNDS = {
     "Fail": fail_jingle,
     "MainMenuMusic": main_menu_music,
     "GamePlayMusic": game_play_music,
+    "Grenade6Short": explosion,
+    "fire3": fire_crackle,
 }
 
 
 def asset_length(assets, name):
+    # Clips that the game loads by bare name ("Grenade6Short") have their
+    # asset at the top of the resources, one folder up from the others.
     path = os.path.join(assets, name + ".json")
+    if not os.path.exists(path):
+        path = os.path.join(os.path.dirname(os.path.normpath(assets)), name + ".json")
     with open(path) as f:
         return path, json.load(f)["fields"]["length"]
 

@@ -38,11 +38,10 @@ bool Tappable(const engine::GameObject& object) {
   return true;
 }
 
-bool Opaque(const engine::MeshRenderer& r, const engine::Mesh& mesh) {
-  const int slots = std::max(1, mesh.subMeshCount());
-  for (int s = 0; s < slots; ++s)
-    if (r.MaterialForDraw(s).blend == engine::BlendMode::Transparent) return false;
-  return true;
+// Whether sub-mesh `slot` is drawn opaque: a glass face in front of a clock
+// lets the clock behind it be seen, while the clock's case hides things.
+bool OpaqueSlot(const engine::MeshRenderer& r, int slot) {
+  return r.MaterialForDraw(slot).blend != engine::BlendMode::Transparent;
 }
 
 // Ray against an axis-aligned box: the entry distance, or false.
@@ -146,7 +145,7 @@ engine::GameObject* View::FirstDrawnAt(engine::Vec2 screenPoint, float* distance
     if (!r->enabled()) continue;
     if ((cam->cullingMask & (1 << r->gameObject().layer())) == 0) continue;
     const engine::Mesh* mesh = r->sharedMesh();
-    if (!mesh || mesh->indices.empty() || !Opaque(*r, *mesh)) continue;
+    if (!mesh || mesh->indices.empty()) continue;
     float tBox = 0;
     if (!HitsBox(ray, r->bounds(), tBox) || tBox > bestT) continue;
     // The ray in the mesh's own space: distances along it stay the same.
@@ -155,12 +154,21 @@ engine::GameObject* View::FirstDrawnAt(engine::Vec2 screenPoint, float* distance
     const engine::Vec3 d = toLocal.MultiplyVector(ray.direction);
     const auto& v = mesh->vertices;
     const auto& idx = mesh->indices;
-    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-      if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
-      float t = 0;
-      if (HitsTriangle(o, d, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]], t) && t < bestT) {
-        bestT = t;
-        best = &r->gameObject();
+    const int slots = std::max(1, mesh->subMeshCount());
+    for (int slot = 0; slot < slots; ++slot) {
+      if (!OpaqueSlot(*r, slot)) continue;
+      size_t first = 0, end = idx.size();
+      if (mesh->subMeshCount() > 0) {
+        first = mesh->subMeshes[slot].indexStart;
+        end = std::min(idx.size(), first + mesh->subMeshes[slot].indexCount);
+      }
+      for (size_t i = first; i + 2 < end; i += 3) {
+        if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
+        float t = 0;
+        if (HitsTriangle(o, d, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]], t) && t < bestT) {
+          bestT = t;
+          best = &r->gameObject();
+        }
       }
     }
   }

@@ -45,6 +45,7 @@ AnimatedProperty AnimatedPropertyFromName(std::string_view name) {
   if (name == "alpha") return AnimatedProperty::Alpha;
   if (name == "color") return AnimatedProperty::Color;
   if (name == "fillAmount") return AnimatedProperty::FillAmount;
+  if (name == "intensity") return AnimatedProperty::Intensity;
   return AnimatedProperty::None;
 }
 
@@ -72,7 +73,8 @@ bool FitsProperty(AnimatedProperty p, int count) {
     case AnimatedProperty::LocalEulerAngles: return count == 3;
     case AnimatedProperty::AnchoredPosition: return count == 2;
     case AnimatedProperty::Alpha:
-    case AnimatedProperty::FillAmount: return count == 1;
+    case AnimatedProperty::FillAmount:
+    case AnimatedProperty::Intensity: return count == 1;
     case AnimatedProperty::Color: return count == 3 || count == 4;
     case AnimatedProperty::None: return false;
   }

@@ -20,6 +20,7 @@
 //   color                                         [r, g, b], [r, g, b, a] or "#RRGGBB(AA)":
 //                                                 the Image's or Text's colour, else the MeshRenderer's
 //   fillAmount                                    a number: the Image's
+//   intensity                                     a number: the Light's (a flash)
 // Keys are interpolated linearly; before the first key a track holds the first
 // value, after the last the last. `length` defaults to the last key or event.
 // Events call the named action (with `arg`, if given) on the components of the
@@ -56,7 +57,9 @@ struct Keyframe {
   KeyValue value;
 };
 
-enum class AnimatedProperty { None, LocalPosition, LocalScale, LocalEulerAngles, AnchoredPosition, Alpha, Color, FillAmount };
+enum class AnimatedProperty {
+  None, LocalPosition, LocalScale, LocalEulerAngles, AnchoredPosition, Alpha, Color, FillAmount, Intensity
+};
 // The property named in a clip file; None when unknown.
 AnimatedProperty AnimatedPropertyFromName(std::string_view name);
 

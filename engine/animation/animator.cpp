@@ -5,6 +5,7 @@
 
 #include "engine/animation/animation_system.h"
 #include "engine/core/log.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
@@ -232,6 +233,9 @@ void Animator::Apply(const AnimationClip& clip, float time) {
       }
       case AnimatedProperty::FillAmount:
         if (auto* img = o->GetComponent<Image>()) img->SetFillAmount(k.v[0]);
+        break;
+      case AnimatedProperty::Intensity:
+        if (auto* light = o->GetComponent<Light>()) light->intensity = std::max(0.0f, k.v[0]);
         break;
       case AnimatedProperty::None: break;
     }

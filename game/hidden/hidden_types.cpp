@@ -1,4 +1,5 @@
 #include "engine/scene/reflection.h"
+#include "game/hidden/bomb.h"
 #include "game/hidden/level_handler.h"
 #include "game/hidden/line_point_on_object.h"
 #include "game/hidden/navigation_flare.h"
@@ -10,6 +11,7 @@ namespace game {
 void RegisterHiddenTypes() {
   engine::Types().Register<LinePointOnObject>();
   engine::Types().Register<NavigationFlare>();
+  engine::Types().Register<Bomb>();
   engine::Types().Register<Level_Handler>();
   engine::Types().Register<Objects_Hidden>();
   engine::Types().Register<Objects>();

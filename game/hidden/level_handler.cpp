@@ -25,6 +25,7 @@
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
 #include "game/core/prefs.h"
+#include "game/hidden/bomb.h"
 #include "game/hidden/objects_hidden.h"
 #include "game/hidden/timer.h"
 #include "game/shell/audio_manager.h"
@@ -76,7 +77,8 @@ void Level_Handler::Reflect(engine::Reflector<Level_Handler>& r) {
       .Action("CameraControl", &Level_Handler::CameraControl)
       .Action("Revive", &Level_Handler::Revive)
       .Action("ShowHint", &Level_Handler::ShowHint)
-      .Action("DisableHintPopup", &Level_Handler::DisableHintPopup);
+      .Action("DisableHintPopup", &Level_Handler::DisableHintPopup)
+      .Action("LevelFailed", &Level_Handler::LevelFailed);
 }
 
 std::string Level_Handler::SpriteName(const std::string& path) {
@@ -279,11 +281,15 @@ void Level_Handler::LevelComplete() {
   StartCoroutine(LoadAdWithDelay(1));
 }
 
-void Level_Handler::LevelFailed() {
+void Level_Handler::ReportLevelFailed() {
   const int n = engine::Mathf::SaturatingAdd(levelCompleted, 1);
   AnalyticsManager::GA_Event(GAEvent::Failed, std::to_string(n));
   InitFireBase::FireBaseEvent(ev::kLevelEnded, ev::kEventLevelFailed, std::to_string(n));
   LogLevelFailedEvent(n);
+}
+
+void Level_Handler::LevelFailed() {
+  ReportLevelFailed();
   CanvasManager* cm = Screens();
   LevelEnded(cm ? cm->levelFailed : engine::ObjectRef());
   PlaySound(static_cast<int>(AudioClips::Fail));
@@ -297,8 +303,44 @@ void Level_Handler::EnterLevelFailed() {
 }
 
 void Level_Handler::OnLevelFailed() {
-  // The bombs' explosions come with bomb levels; until then the loss ends at once.
-  LevelFailed();
+  ReportLevelFailed();
+  CameraControl(false);
+  if (gameHandler_ && gameHandler_->levelType == LevelType::BombLevel) HandleSpecialLevel();
+  ShowEffects();
+}
+
+void Level_Handler::HandleSpecialLevel() {
+  // The look-alikes give way to their physical versions, so the blasts throw
+  // the room about; each list is optional.
+  SetActive(fakeRbs, false);
+  SetActive(orignalRbs, true);
+  for (const engine::Ref<engine::Collider>& c : rb_Cols)
+    if (c) c->SetEnabled(true);
+}
+
+void Level_Handler::ShowEffects() {
+  // Bombs go off in the list's order. An object without a bomb cannot go off:
+  // it is passed over (said once), so the loss panel still comes.
+  for (const engine::Ref<Objects_Hidden>& hidden : objs_Hidden) {
+    if (!hidden) continue;
+    if (Bomb* bomb = hidden->gameObject().GetComponent<Bomb>()) {
+      StartCoroutine(bomb->ExplodeCoRoutine(kChainStep, engine::Ref<Level_Handler>(this)));
+      return;
+    }
+    if (std::find(bombless_.begin(), bombless_.end(), hidden) == bombless_.end()) {
+      bombless_.push_back(hidden);
+      engine::Debug::Log(hidden->gameObject().name() + " has no Bomb to explode");
+    }
+  }
+  Invoke("LevelFailed", kChainStep);
+}
+
+void Level_Handler::IsLevelFailed() { StartCoroutine(IsLevelFailCoRoutine()); }
+
+engine::Routine Level_Handler::IsLevelFailCoRoutine() {
+  co_await engine::WaitSeconds(kChainStep);
+  if (!objs_Hidden.empty()) ShowEffects();
+  else Invoke("LevelFailed", kChainStep);
 }
 
 void Level_Handler::LevelEnded(engine::ObjectRef levelEndStatePopup) {

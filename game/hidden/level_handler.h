@@ -64,6 +64,13 @@ class Level_Handler : public LevelController {
   void LevelFailed();
   void OnLevelFailed();
 
+  // The chain of a lost bomb level: sets off the first bomb still armed, or
+  // ends the level when none is left; each blast checks for the next.
+  void ShowEffects();
+  void IsLevelFailed();
+  // Seconds between the links of the chain (to the cut, and after a blast).
+  static constexpr float kChainStep = 1;
+
   // The objective panel's animation event.
   void StartGamePlay();
   void GameResumed();
@@ -121,10 +128,15 @@ class Level_Handler : public LevelController {
   void VariantInitialization();
   void GetFindableObjectsInList();
   void LevelEnded(engine::ObjectRef levelEndStatePopup);
+  void ReportLevelFailed();
+  void HandleSpecialLevel();
+  engine::Routine IsLevelFailCoRoutine();
   engine::Routine WinRoutine();
   engine::Routine LoadAdWithDelay(float delay);
   void PlaySound(int clip);
   bool refused_ = false;
+  // Objects to find that carry no bomb, passed over by the loss chain.
+  std::vector<engine::Ref<Objects_Hidden>> bombless_;
 };
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "game/core/constant.h"
 #include "game/core/prefs.h"
 #include "game/core/game_handler.h"
+#include "game/hidden/bomb.h"
 #include "game/hidden/level_handler.h"
 #include "services/platform/vibration.h"
 
@@ -90,7 +91,7 @@ void Objects_Hidden::ObjectFound() {
   if (!OnObjectFound.empty()) OnObjectFound.Raise(*this);
   if (Prefs::Get(Constant::Vibration) == 1) services::Vibration::Instance().Vibrate(100);
   if (collider) collider->SetEnabled(false);
-  // A bomb on the object is defused here once bomb levels are in the game.
+  if (Bomb* bomb = gameObject().GetComponent<Bomb>()) bomb->Diffuse();
   StartCoroutine(AnimationAfteCollect());
 }
 
