@@ -207,6 +207,7 @@ BENCHMARK(BM_MatchRandomDrags)->Iterations(1)->Unit(benchmark::kMillisecond);
 constexpr float kStep = 1.0f / 60;
 constexpr int kBodies = 40;
 constexpr int kBoxSteps = 300;
+constexpr float kSleepThreshold = 0.2f;  // the match levels' props (a hull rocks below the default)
 constexpr float kPropSize = 0.4f;  // each prop scaled to this on its longest side
 constexpr const char* kKinds[] = {"Props/Mug",     "Props/Teapot",       "Props/Hamburger", "Props/Cupcake",
                                   "Props/MilkCarton", "Props/Toaster",  "Props/BirthdayCake", "Props/Saucepan",
@@ -239,7 +240,9 @@ const std::vector<HullProp>& HullProps() {
       }
       const Vec3 size = hi - lo;
       p.scale = kPropSize / std::max({size.x, size.y, size.z});
-      for (Vec3 v : mesh->hull) p.points.push_back(v * p.scale);
+      // Centred, as the engine's hull collider centres them.
+      const Vec3 centre = (lo + hi) * 0.5f;
+      for (Vec3 v : mesh->hull) p.points.push_back((v - centre) * p.scale);
       out.push_back(std::move(p));
     }
     return out;
@@ -284,6 +287,7 @@ void BuildEngineBox(engine::Engine& eng, bool sleeps) {
     o.SetActive(false);  // the hull joins the physics with its mesh named
     auto* rb = o.AddComponent<engine::Rigidbody>();
     if (!sleeps) rb->SetSleepThreshold(0);
+    else rb->SetSleepThreshold(kSleepThreshold);
     o.AddComponent<engine::ConvexHullCollider>()->mesh = kKinds[kind];
     o.SetActive(true);
   }
