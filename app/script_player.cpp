@@ -25,10 +25,14 @@ engine::InputEvent TouchEvent(int id, engine::TouchPhase phase, engine::Vec2 at)
   return e;
 }
 
+// A found object turns to a ghost with its colliders off; a match prop keeps
+// its hull on and only its tap box off. Objects without colliders count.
 bool Tappable(const engine::GameObject& object) {
-  for (const engine::Collider* c : object.GetComponents<engine::Collider>())
-    if (!c->enabled()) return false;
-  return true;
+  const auto colliders = object.GetComponents<engine::Collider>();
+  if (colliders.empty()) return true;
+  for (const engine::Collider* c : colliders)
+    if (c->enabled()) return true;
+  return false;
 }
 
 }  // namespace

@@ -10,14 +10,17 @@
 //   RandomDrags: 1,000 seeded random grabs, flicks and drops in the shipped
 //               tray; escaped counts objects that end outside the box or
 //               below its floor (must be 0).
-//   MatchBox:   40 awake boxes (20 pairs) tumbling in a walled tray at 60
-//               steps a second, through the engine and on plain Bullet.
+//   MatchBox:   40 awake convex-hull props (20 pairs of the tray's kinds)
+//               tumbling in a walled tray at 60 steps a second, through the
+//               engine and on plain Bullet with the same hulls.
 //   AsleepBox:  the same 40 settled and asleep: the cost of one step.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <chrono>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -26,6 +29,7 @@
 #include "engine/camera/camera.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/reference_world.h"
+#include "engine/render/mesh.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -203,7 +207,48 @@ BENCHMARK(BM_MatchRandomDrags)->Iterations(1)->Unit(benchmark::kMillisecond);
 constexpr float kStep = 1.0f / 60;
 constexpr int kBodies = 40;
 constexpr int kBoxSteps = 300;
-constexpr Vec3 kPropHalf{0.2f, 0.2f, 0.2f};
+constexpr float kSleepThreshold = 0.2f;  // the match levels' props (a hull rocks below the default)
+constexpr float kPropSize = 0.4f;  // each prop scaled to this on its longest side
+constexpr const char* kKinds[] = {"Props/Mug",     "Props/Teapot",       "Props/Hamburger", "Props/Cupcake",
+                                  "Props/MilkCarton", "Props/Toaster",  "Props/BirthdayCake", "Props/Saucepan",
+                                  "Props/Bread",   "Props/KitchenScale"};
+constexpr int kKindCount = static_cast<int>(std::size(kKinds));
+
+struct HullProp {
+  float scale = 1;
+  std::vector<Vec3> points;  // scaled
+};
+
+// The imported hulls of the kinds, read once through an engine on the shipped content.
+const std::vector<HullProp>& HullProps() {
+  static const std::vector<HullProp> props = [] {
+    engine::EngineConfig config;
+    config.contentDir = KNK_CONTENT_DIR;
+    engine::Engine eng(config);
+    std::vector<HullProp> out;
+    for (const char* kind : kKinds) {
+      HullProp p;
+      const auto mesh = engine::Meshes::Find(kind);
+      if (!mesh || mesh->hull.empty()) {
+        std::fprintf(stderr, "%s: no imported hull (build the props first)\n", kind);
+        std::exit(1);
+      }
+      Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+      for (Vec3 v : mesh->hull) {
+        lo = Vec3::Min(lo, v);
+        hi = Vec3::Max(hi, v);
+      }
+      const Vec3 size = hi - lo;
+      p.scale = kPropSize / std::max({size.x, size.y, size.z});
+      // Centred, as the engine's hull collider centres them.
+      const Vec3 centre = (lo + hi) * 0.5f;
+      for (Vec3 v : mesh->hull) p.points.push_back((v - centre) * p.scale);
+      out.push_back(std::move(p));
+    }
+    return out;
+  }();
+  return props;
+}
 
 struct Wall {
   Vec3 at, half;
@@ -236,15 +281,22 @@ void BuildEngineBox(engine::Engine& eng, bool sleeps) {
   for (int i = 0; i < kBodies; ++i) {
     engine::GameObject& o = eng.world().CreateObject("Prop " + std::to_string(i / 2));
     o.transform().SetPosition(PropAt(i));
+    const int kind = (i / 2) % kKindCount;
+    const float scale = HullProps()[static_cast<size_t>(kind)].scale;
+    o.transform().SetLocalScale({scale, scale, scale});
+    o.SetActive(false);  // the hull joins the physics with its mesh named
     auto* rb = o.AddComponent<engine::Rigidbody>();
     if (!sleeps) rb->SetSleepThreshold(0);
-    o.AddComponent<engine::BoxCollider>()->SetSize(kPropHalf * 2.0f);
+    else rb->SetSleepThreshold(kSleepThreshold);
+    o.AddComponent<engine::ConvexHullCollider>()->mesh = kKinds[kind];
+    o.SetActive(true);
   }
 }
 
 void BuildRawBox(engine::ReferenceWorld& world, bool sleeps) {
   for (const Wall& w : kWalls) world.AddStaticBox(w.at, w.half);
-  for (int i = 0; i < kBodies; ++i) world.AddDynamicBox(PropAt(i), kPropHalf, 1, sleeps);
+  for (int i = 0; i < kBodies; ++i)
+    world.AddDynamicHull(PropAt(i), HullProps()[static_cast<size_t>((i / 2) % kKindCount)].points, 1, sleeps);
 }
 
 double MsPerStep(std::chrono::steady_clock::duration d, benchmark::IterationCount iterations) {
@@ -252,6 +304,7 @@ double MsPerStep(std::chrono::steady_clock::duration d, benchmark::IterationCoun
 }
 
 void BM_MatchBoxEngine(benchmark::State& state) {
+  HullProps();  // read before the measured engine exists
   std::chrono::steady_clock::duration stepping{};
   for (auto _ : state) {
     state.PauseTiming();
@@ -290,6 +343,7 @@ void BM_MatchBoxRaw(benchmark::State& state) {
 BENCHMARK(BM_MatchBoxRaw)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_MatchAsleepBoxEngine(benchmark::State& state) {
+  HullProps();
   engine::Engine eng(BoxConfig());
   BuildEngineBox(eng, true);
   for (int i = 0; i < 600; ++i) eng.Step(kStep);  // ten seconds: everything settles and sleeps

@@ -38,10 +38,19 @@ bool Tappable(const engine::GameObject& object) {
   return true;
 }
 
-// Whether sub-mesh `slot` is drawn opaque: a glass face in front of a clock
-// lets the clock behind it be seen, while the clock's case hides things.
-bool OpaqueSlot(const engine::MeshRenderer& r, int slot) {
-  return r.MaterialForDraw(slot).blend != engine::BlendMode::Transparent;
+// The index ranges drawn opaque: a prop's glass pane (a clock's face, a
+// cake's cover) hides nothing, but the rest of the prop still does.
+std::vector<engine::SubMesh> OpaqueRanges(const engine::MeshRenderer& r, const engine::Mesh& mesh) {
+  std::vector<engine::SubMesh> out;
+  if (mesh.subMeshCount() == 0) {
+    if (r.MaterialForDraw(0).blend != engine::BlendMode::Transparent)
+      out.push_back({0, static_cast<uint32_t>(mesh.indices.size())});
+    return out;
+  }
+  for (int s = 0; s < mesh.subMeshCount(); ++s)
+    if (r.MaterialForDraw(s).blend != engine::BlendMode::Transparent)
+      out.push_back(mesh.subMeshes[static_cast<size_t>(s)]);
+  return out;
 }
 
 // Ray against an axis-aligned box: the entry distance, or false.
@@ -146,6 +155,8 @@ engine::GameObject* View::FirstDrawnAt(engine::Vec2 screenPoint, float* distance
     if ((cam->cullingMask & (1 << r->gameObject().layer())) == 0) continue;
     const engine::Mesh* mesh = r->sharedMesh();
     if (!mesh || mesh->indices.empty()) continue;
+    const std::vector<engine::SubMesh> ranges = OpaqueRanges(*r, *mesh);
+    if (ranges.empty()) continue;
     float tBox = 0;
     if (!HitsBox(ray, r->bounds(), tBox) || tBox > bestT) continue;
     // The ray in the mesh's own space: distances along it stay the same.
@@ -154,15 +165,9 @@ engine::GameObject* View::FirstDrawnAt(engine::Vec2 screenPoint, float* distance
     const engine::Vec3 d = toLocal.MultiplyVector(ray.direction);
     const auto& v = mesh->vertices;
     const auto& idx = mesh->indices;
-    const int slots = std::max(1, mesh->subMeshCount());
-    for (int slot = 0; slot < slots; ++slot) {
-      if (!OpaqueSlot(*r, slot)) continue;
-      size_t first = 0, end = idx.size();
-      if (mesh->subMeshCount() > 0) {
-        first = mesh->subMeshes[slot].indexStart;
-        end = std::min(idx.size(), first + mesh->subMeshes[slot].indexCount);
-      }
-      for (size_t i = first; i + 2 < end; i += 3) {
+    for (const engine::SubMesh& range : ranges) {
+      const size_t end = std::min<size_t>(idx.size(), size_t{range.indexStart} + range.indexCount);
+      for (size_t i = range.indexStart; i + 2 < end; i += 3) {
         if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
         float t = 0;
         if (HitsTriangle(o, d, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]], t) && t < bestT) {

@@ -132,7 +132,19 @@ ColliderShape ConvexHullCollider::shape() const {
     points_.reset();
     std::shared_ptr<const Mesh> m = Meshes::Find(name);
     if (m && !m->hull.empty()) {
-      points_ = std::make_shared<const std::vector<Vec3>>(m->hull);
+      // Centred on their box: a body with this hull alone turns about the
+      // middle of the prop, not about the pivot under its base (where it
+      // would rock on its foot and never come to rest).
+      Vec3 lo = m->hull.front(), hi = lo;
+      for (Vec3 p : m->hull) {
+        lo = Vec3::Min(lo, p);
+        hi = Vec3::Max(hi, p);
+      }
+      pointsCenter_ = (lo + hi) * 0.5f;
+      std::vector<Vec3> centred;
+      centred.reserve(m->hull.size());
+      for (Vec3 p : m->hull) centred.push_back(p - pointsCenter_);
+      points_ = std::make_shared<const std::vector<Vec3>>(std::move(centred));
     } else if (!warned_) {
       warned_ = true;
       Debug::LogError(gameObject().name() + ": ConvexHullCollider: the mesh \"" + name +
@@ -142,6 +154,7 @@ ColliderShape ConvexHullCollider::shape() const {
   ColliderShape s;
   if (points_) {
     s.kind = ColliderShape::Kind::Hull;
+    s.center = pointsCenter_;
     s.points = points_;
     return s;
   }

@@ -168,7 +168,8 @@ class ConvexHullCollider : public Collider {
   std::string mesh;
 
  private:
-  mutable std::shared_ptr<const std::vector<Vec3>> points_;
+  mutable std::shared_ptr<const std::vector<Vec3>> points_;  // about pointsCenter_
+  mutable Vec3 pointsCenter_;
   mutable std::string pointsOf_;
   mutable bool warned_ = false;
 };

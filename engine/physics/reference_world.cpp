@@ -40,6 +40,7 @@ struct ReferenceWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::map<std::tuple<float, float, float>, std::unique_ptr<btBoxShape>> shapes;
+  std::map<const std::vector<Vec3>*, std::unique_ptr<btConvexHullShape>> hulls;
   std::vector<std::unique_ptr<btCollisionObject>> statics;
   std::vector<std::unique_ptr<btDefaultMotionState>> motions;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -49,6 +50,34 @@ struct ReferenceWorld::Impl {
     auto& shape = shapes[{h.x, h.y, h.z}];
     if (!shape) shape = std::make_unique<btBoxShape>(Bt(h));
     return shape.get();
+  }
+  btConvexHullShape* Hull(const std::vector<Vec3>& points) {
+    auto& shape = hulls[&points];
+    if (!shape) {
+      shape = std::make_unique<btConvexHullShape>();
+      Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+      for (Vec3 p : points) {
+        shape->addPoint(Bt(p), false);
+        lo = Vec3::Min(lo, p);
+        hi = Vec3::Max(hi, p);
+      }
+      shape->recalcLocalAabb();
+      const Vec3 size = hi - lo;
+      shape->setMargin(std::clamp(0.05f * std::min({size.x, size.y, size.z}), 1e-4f, 0.005f));
+    }
+    return shape.get();
+  }
+  void AddBody(btCollisionShape* shape, Vec3 position, float mass, bool sleeps) {
+    btVector3 inertia;
+    shape->calculateLocalInertia(mass, inertia);
+    auto motion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), Bt(position)));
+    btRigidBody::btRigidBodyConstructionInfo info(mass, motion.get(), shape, inertia);
+    info.m_angularDamping = 1 - std::exp(-0.05f);
+    auto body = std::make_unique<btRigidBody>(info);
+    if (!sleeps) body->setSleepingThresholds(0, 0);
+    world.addRigidBody(body.get());
+    motions.push_back(std::move(motion));
+    bodies.push_back(std::move(body));
   }
   ~Impl() {
     for (auto& b : bodies) world.removeRigidBody(b.get());
@@ -74,17 +103,11 @@ void ReferenceWorld::AddStaticBox(Vec3 position, Vec3 halfExtents) {
 }
 
 void ReferenceWorld::AddDynamicBox(Vec3 position, Vec3 halfExtents, float mass, bool sleeps) {
-  btBoxShape* shape = impl_->Box(halfExtents);
-  btVector3 inertia;
-  shape->calculateLocalInertia(mass, inertia);
-  auto motion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), Bt(position)));
-  btRigidBody::btRigidBodyConstructionInfo info(mass, motion.get(), shape, inertia);
-  info.m_angularDamping = 1 - std::exp(-0.05f);
-  auto body = std::make_unique<btRigidBody>(info);
-  if (!sleeps) body->setSleepingThresholds(0, 0);
-  impl_->world.addRigidBody(body.get());
-  impl_->motions.push_back(std::move(motion));
-  impl_->bodies.push_back(std::move(body));
+  impl_->AddBody(impl_->Box(halfExtents), position, mass, sleeps);
+}
+
+void ReferenceWorld::AddDynamicHull(Vec3 position, const std::vector<Vec3>& points, float mass, bool sleeps) {
+  impl_->AddBody(impl_->Hull(points), position, mass, sleeps);
 }
 
 void ReferenceWorld::Step(float step) { impl_->world.stepSimulation(step, 1, step); }

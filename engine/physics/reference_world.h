@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -28,6 +29,10 @@ class ReferenceWorld {
   void AddStaticBox(Vec3 position, Vec3 halfExtents);
   // A dynamic box with the engine's default angular drag; `sleeps` false keeps it awake.
   void AddDynamicBox(Vec3 position, Vec3 halfExtents, float mass, bool sleeps);
+  // The same with a convex hull of these points (in the body's space, scaled
+  // already), with the margin the engine gives a hull of that size. Bodies
+  // given the same point list share one shape.
+  void AddDynamicHull(Vec3 position, const std::vector<Vec3>& points, float mass, bool sleeps);
   void Step(float step);
   // Rebuilds the broadphase's trees top-down (what the engine does to its
   // scenery after a level load).

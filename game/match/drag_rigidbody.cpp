@@ -23,6 +23,10 @@ void DragRigidbody::Reflect(engine::Reflector<DragRigidbody>& r) {
 
 void DragRigidbody::Awake() {
   if (!gameObject().GetComponent<engine::Rigidbody>()) gameObject().AddComponent<engine::Rigidbody>();
+  // A prop brings a box around its mesh for taps; carried and piled, it
+  // should touch the others with its hull alone, so the box goes off.
+  if (gameObject().GetComponent<engine::ConvexHullCollider>())
+    for (engine::BoxCollider* box : gameObject().GetComponents<engine::BoxCollider>()) box->SetEnabled(false);
   Init();
 }
 

@@ -169,6 +169,12 @@ engine::Routine MatchObjects::CheckForMatchedObjects() {
     if (objectsCollected.size() != 1 || !canMatchObjects) continue;
     DragRigidbody* drag = objectsCollected.front().get();
     if (!drag || drag->objectState != DragRigidbody::objectStates::Is_Placed) continue;
+    // Still gliding into its slot, or resting there, frozen: only a finger
+    // that picks it up again (which frees it) can carry it away. Let go while
+    // frozen, it would lie in the slot without counting, and its twin would
+    // settle on top of it.
+    const engine::Rigidbody* body = drag->rigidbody.get();
+    if (body && body->constraints() == engine::RigidbodyConstraints::FreezeAll) continue;
     if (std::abs(drag->transform().position().z - transform().position().z) <= ref_Distance_.x) continue;
     drag->objectState = DragRigidbody::objectStates::Not_Placed;
     engine::Debug::Log("Remove Object  : " + drag->gameObject().name());

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite.h"
 #include "tests/support/test_engine.h"
@@ -109,6 +110,12 @@ TEST(ShippedProps, AConvexHullColliderStandsAPropOnTheFloorByItsOwnShape) {
   ASSERT_NE(hull, nullptr);
   EXPECT_EQ(hull->shape().kind, engine::ColliderShape::Kind::Hull);
   EXPECT_GE(hull->shape().points->size(), 8u);
+  // It turns about its middle, not about the pivot under its base (on which a
+  // prop would rock, swing wide on the finger and never rest).
+  const engine::Bounds around = crate->GetComponent<engine::MeshRenderer>()->bounds();
+  const engine::Vec3 com = crate->GetComponent<engine::Rigidbody>()->worldCenterOfMass();
+  EXPECT_NEAR(com.y, around.center.y, 0.02);
+  EXPECT_GT(com.y, 0.2);
   // A primitive has no hull: a box stands in, and says so.
   auto* block = engine::GameObject::Find("Block")->GetComponent<engine::ConvexHullCollider>();
   EXPECT_EQ(block->shape().kind, engine::ColliderShape::Kind::Box);
