@@ -14,6 +14,7 @@ void RegisterGuideTypes();
 void RegisterAdsTypes();
 void RegisterAssistTypes();
 void RegisterMatchTypes();
+void RegisterSortTypes();
 
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
@@ -27,6 +28,7 @@ void RegisterGameTypes() {
   RegisterAdsTypes();
   RegisterAssistTypes();
   RegisterMatchTypes();
+  RegisterSortTypes();
 }
 
 }  // namespace game
