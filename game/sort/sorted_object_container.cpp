@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/audio/audio_source.h"
 #include "engine/camera/camera.h"
 #include "engine/core/log.h"
@@ -60,6 +62,13 @@ void SortedObjectContainer::OnTriggerEnter(engine::Collider& other) {
   if (!drag || !drag->enabled()) return;
   engine::GameObject& obj = drag->gameObject();
   if (obj.name() != containerObjectName || objectCapacityUsed >= objectCapacity) {
+    // A prop's tap box and its hull both enter: one throw a physics step.
+    const uint64_t frame = engine::Time::frameCount();
+    if (lastThrown_.get() == &obj && lastThrowFrame_ == frame) return;
+    lastThrown_ = &obj;
+    lastThrowFrame_ = frame;
+    engine::Debug::Log(fmt::format("{} ({}) throws back {}{}", gameObject().name(), containerObjectName, obj.name(),
+                                   objectCapacityUsed >= objectCapacity ? ": full" : ""));
     ThrowBack(*drag);
     return;
   }
@@ -69,6 +78,7 @@ void SortedObjectContainer::OnTriggerEnter(engine::Collider& other) {
   ++objectCapacityUsed;
   collectedObjects.emplace_back(&obj);
   const bool filled = objectCapacityUsed == objectCapacity;
+  engine::Debug::Log(fmt::format("{} takes {} ({}/{})", gameObject().name(), obj.name(), objectCapacityUsed, objectCapacity));
   if (SortObjectsHandler* handler = objectsHandler_.get()) handler->CheckForLevelComplete(obj.name(), filled);
   if (filled) Invoke("ContainerFilled", kLidDelay);
 }

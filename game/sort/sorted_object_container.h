@@ -7,6 +7,7 @@
 // on the level's canvas) is kept over the container on the screen.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ class SortedObjectContainer : public engine::Component {
   void ThrowBack(DragRigidbody& drag);
   engine::Routine ObjectEntered(engine::ObjectRef obj, engine::Vec3 endPos);
   void PlaceLabel();
+
+  engine::ObjectRef lastThrown_;
+  uint64_t lastThrowFrame_ = 0;
 };
 
 }  // namespace game

@@ -24,12 +24,15 @@ CONTAINER_X = [-1.2, -0.4, 0.4, 1.2]
 # A container's trigger volume reaches from its rim up to here, above the
 # height where a carried object passes over it.
 TRIGGER_TOP = 2.2
+# ... and toward the camera by this much: an object carried onto the
+# container as the screen shows it hangs on the finger's ray in front of it.
+TRIGGER_REACH = 0.4
 
 # kind name (shown on the labels), prop, scale (about 0.4 m across), mass
 LEVELS = {
     "SortToys": {
         "kinds": [
-            ("Ball", "SoccerBall", 2.3, 0.4),
+            ("Ball", "SoccerBall", 1.9, 0.4),
             ("Teddy", "TeddyBear", 1.7, 0.5),
             ("Car", "ToyCar", 2.2, 0.5),
             ("Train", "ToyTrain", 2.0, 0.5),
@@ -112,8 +115,8 @@ def container(i, name, prop, scale, height, lid_colour):
     return {
         "id": cid, "name": name, "layer": 2, "position": [CONTAINER_X[i], 0, CONTAINER_Z],
         "components": [
-            {"type": "BoxCollider", "fields": {"center": [0, (height + TRIGGER_TOP) / 2, 0],
-                                                "size": [max(w, 0.5), TRIGGER_TOP - height, max(d, 0.5)],
+            {"type": "BoxCollider", "fields": {"center": [0, (height + TRIGGER_TOP) / 2, -TRIGGER_REACH / 2],
+                                                "size": [0.42, TRIGGER_TOP - height, max(d, 0.5) + TRIGGER_REACH],
                                                 "isTrigger": True}},
             {"type": "SortedObjectContainer", "id": cid + 1,
              "fields": {"misMatchEffect": 74, "nameText": 5000 + 10 * i + 1, "labelPlate": 5000 + 10 * i, "ContainerLid": cid + 2,
