@@ -80,7 +80,6 @@ void SortedObjectContainer::OnTriggerEnter(engine::Collider& other) {
   const bool filled = objectCapacityUsed == objectCapacity;
   engine::Debug::Log(fmt::format("{} takes {} ({}/{})", gameObject().name(), obj.name(), objectCapacityUsed, objectCapacity));
   if (SortObjectsHandler* handler = objectsHandler_.get()) handler->CheckForLevelComplete(obj.name(), filled);
-  if (filled) Invoke("ContainerFilled", kLidDelay);
 }
 
 void SortedObjectContainer::ThrowBack(DragRigidbody& drag) {
@@ -111,7 +110,13 @@ engine::Routine SortedObjectContainer::ObjectEntered(engine::ObjectRef obj, engi
     co_await engine::EndOfFrame();
     if (!obj) co_return;
   }
-  if (auto* b = obj->GetComponent<engine::Rigidbody>()) b->SetIsKinematic(false);
+  if (auto* b = obj->GetComponent<engine::Rigidbody>()) {
+    // The container is open scenery, not a physical box: the object drops
+    // straight down into it and stays there instead of rolling out.
+    b->SetConstraints(engine::RigidbodyConstraints::FreezePositionX | engine::RigidbodyConstraints::FreezePositionZ |
+                      engine::RigidbodyConstraints::FreezeRotation);
+    b->SetIsKinematic(false);
+  }
   for (float t = 0; t < 1;) {
     t += kShrinkRate * engine::Time::deltaTime();
     obj->transform().SetLocalScale(engine::Vec3::Lerp(scale, small, engine::Mathf::Clamp01(t)));
@@ -119,6 +124,9 @@ engine::Routine SortedObjectContainer::ObjectEntered(engine::ObjectRef obj, engi
     if (!obj) co_return;
   }
   if (objectCapacityUsed == objectCapacity) {
+    // The lid closes over the last object as it comes to rest, and the
+    // contents go with it.
+    ContainerFilled();
     for (const engine::ObjectRef& collected : collectedObjects)
       if (collected) engine::Destroy(*collected.get());
     collectedObjects.clear();

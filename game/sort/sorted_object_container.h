@@ -2,8 +2,8 @@
 // It takes objects of its kind up to its capacity: an accepted object glides
 // over the container at the height where it entered, drops in and shrinks
 // to two thirds of its size. Other kinds, and everything once it is full,
-// are thrown back with a sound. Full, it closes its lid 0.2 s later and its
-// contents vanish when the filling object has settled. Its label (a UI text
+// are thrown back with a sound. Full, it closes its lid when the filling
+// object has dropped in and shrunk, and its contents vanish under it. Its label (a UI text
 // on the level's canvas) is kept over the container on the screen.
 #pragma once
 
@@ -32,7 +32,6 @@ class SortedObjectContainer : public engine::Component {
 
   static constexpr engine::Vec3 kThrowDirection{0, 1, 1};
   static constexpr float kThrowForce = 150;
-  static constexpr float kLidDelay = 0.2f;
   static constexpr float kGlideRate = 4;
   static constexpr float kShrinkRate = 2;
   static constexpr float kShrinkDivisor = 1.5f;

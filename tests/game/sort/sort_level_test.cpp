@@ -232,8 +232,8 @@ TEST(SortLevel, WrongKindsAndAFullContainersOwnKindAreThrownBackAndTheLidClosesO
   s.Fill(c);
   ASSERT_TRUE(c.full());
   for (const auto& o : c.collectedObjects) sorted.push_back(o);
-  EXPECT_TRUE(c.ContainerLid->activeSelf()) << "closed 0.2 s after the last one";
   s.Run(0.5f);
+  EXPECT_TRUE(c.ContainerLid->activeSelf()) << "closed over the last one";
   for (const auto& o : sorted) EXPECT_FALSE(o) << "the contents vanish once the last has settled";
   EXPECT_TRUE(c.collectedObjects.empty());
 
