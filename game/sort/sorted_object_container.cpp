@@ -150,7 +150,10 @@ void SortedObjectContainer::PlaceLabel() {
   auto* rect = plate.GetComponent<engine::RectTransform>();
   if (!rect) return;
   const engine::Vec3 p = cam->WorldToScreenPoint(transform().position() + labelOffset);
-  const engine::Vec2 anchor{p.x / static_cast<float>(w), p.y / static_cast<float>(h)};
+  // Kept clear of the screen's sides on narrow phones, where the outer
+  // containers stand near the edges.
+  const engine::Vec2 anchor{std::clamp(p.x / static_cast<float>(w), kLabelMargin, 1 - kLabelMargin),
+                            p.y / static_cast<float>(h)};
   rect->anchorMin = anchor;
   rect->anchorMax = anchor;
 }

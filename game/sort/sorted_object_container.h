@@ -35,6 +35,8 @@ class SortedObjectContainer : public engine::Component {
   static constexpr float kGlideRate = 4;
   static constexpr float kShrinkRate = 2;
   static constexpr float kShrinkDivisor = 1.5f;
+  // The nearest a label's centre comes to a side of the screen (a share of its width).
+  static constexpr float kLabelMargin = 0.11f;
 
   void OnTriggerEnter(engine::Collider& other) override;
   void LateUpdate() override;

@@ -52,11 +52,11 @@ LEVELS = {
     "SortKitchen": {
         "kinds": [
             ("Mug", "Mug", 3.4, 0.4),
-            ("Teapot", "Teapot", 1.9, 0.5),
-            ("Apples", "Apples", 1.6, 0.5),
+            ("Bread", "Bread", 2.0, 0.4),
+            ("Apples", "Apples", 1.8, 0.5),
             ("Burger", "Hamburger", 3.6, 0.4),
             ("Milk", "MilkCarton", 1.9, 0.4),
-            ("Cupcake", "Cupcake", 5.2, 0.3),
+            ("Cupcake", "Cupcake", 6.0, 0.3),
         ],
         "range": [4, 7],
         "containers": [
