@@ -42,7 +42,11 @@ void SortedObjectContainer::Reflect(engine::Reflector<SortedObjectContainer>& r)
 
 void SortedObjectContainer::InitContainer(const std::string& objName, engine::Ref<SortObjectsHandler> objectsHandler,
                                           int maxCapacity) {
-  if (ContainerLid) ContainerLid->SetActive(false);
+  if (ContainerLid) {
+    if (!lidPlaced_) lidRest_ = ContainerLid->transform().localPosition();
+    lidPlaced_ = true;
+    ContainerLid->SetActive(false);
+  }
   containerObjectName = objName;
   requiredPos = transform().position();
   if (engine::Text* label = nameText.get()) label->text = objName;
@@ -134,7 +138,21 @@ engine::Routine SortedObjectContainer::ObjectEntered(engine::ObjectRef obj, engi
 }
 
 void SortedObjectContainer::ContainerFilled() {
-  if (ContainerLid) ContainerLid->SetActive(true);
+  if (!ContainerLid) return;
+  ContainerLid->SetActive(true);
+  StartCoroutine(CloseLid());
+}
+
+// The lid comes down onto the rim from a little above it.
+engine::Routine SortedObjectContainer::CloseLid() {
+  engine::Transform& lid = ContainerLid->transform();
+  const engine::Vec3 from = lidRest_ + engine::Vec3{0, kLidDrop, 0};
+  for (float t = 0; t < 1;) {
+    t += kLidRate * engine::Time::deltaTime();
+    lid.SetLocalPosition(engine::Vec3::Lerp(from, lidRest_, engine::Mathf::Clamp01(t)));
+    co_await engine::NextFrame();
+    if (!ContainerLid) co_return;
+  }
 }
 
 void SortedObjectContainer::LateUpdate() { PlaceLabel(); }

@@ -35,6 +35,9 @@ class SortedObjectContainer : public engine::Component {
   static constexpr float kGlideRate = 4;
   static constexpr float kShrinkRate = 2;
   static constexpr float kShrinkDivisor = 1.5f;
+  // The lid closes from this far above the rim, in 1 / kLidRate seconds.
+  static constexpr float kLidDrop = 0.35f;
+  static constexpr float kLidRate = 5;
   // The nearest a label's centre comes to a side of the screen (a share of its width).
   static constexpr float kLabelMargin = 0.11f;
 
@@ -66,9 +69,12 @@ class SortedObjectContainer : public engine::Component {
   void ThrowBack(DragRigidbody& drag);
   engine::Routine ObjectEntered(engine::ObjectRef obj, engine::Vec3 endPos);
   void PlaceLabel();
+  engine::Routine CloseLid();
 
   engine::ObjectRef lastThrown_;
   uint64_t lastThrowFrame_ = 0;
+  engine::Vec3 lidRest_;  // the lid's place on the rim, taken at the first set-up
+  bool lidPlaced_ = false;
 };
 
 }  // namespace game
