@@ -17,6 +17,7 @@ void RegisterAssistTypes();
 void RegisterMatchTypes();
 void RegisterCrossPromoTypes();
 void RegisterMenuTypes();
+void RegisterSortTypes();
 
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
@@ -33,6 +34,7 @@ void RegisterGameTypes() {
   jov::RegisterPromoTypes();
   RegisterCrossPromoTypes();
   RegisterMenuTypes();
+  RegisterSortTypes();
 }
 
 }  // namespace game

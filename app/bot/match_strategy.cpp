@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/bot/bot_play.h"
+#include "app/bot/drag_reach.h"
 #include "app/bot/level_strategy.h"
 #include "app/bot/strategies.h"
 #include "engine/camera/camera.h"
@@ -100,28 +101,11 @@ class MatchStrategy : public LevelStrategy {
   }
 
  private:
-  static bool OnScreen(const engine::Camera& cam, engine::Vec3 world, BotPlay& play, engine::Vec2& out) {
-    const engine::Vec3 s = cam.WorldToScreenPoint(world);
-    const engine::Vec2 screen = play.screen();
-    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= screen.x || s.y >= screen.y) return false;
-    out = {s.x, s.y};
-    return true;
-  }
   // Resting in one of the zone's slots: frozen where the zone put it.
   static bool InZone(const engine::GameObject& o, const game::MatchObjects& zone) {
     const auto* body = o.GetComponent<engine::Rigidbody>();
     return body && body->constraints() == engine::RigidbodyConstraints::FreezeAll &&
            (o.transform().position() - zone.transform().position()).magnitude() < 2.0f;
-  }
-  // A finger at `point` picks `object` up (the drag camera's own ray).
-  static bool Grabs(const engine::Camera& cam, engine::Vec2 point, const engine::GameObject& object) {
-    const auto* drag = cam.gameObject().GetComponent<game::MatchCamera>();
-    const int mask = drag ? drag->layerMask : engine::kDefaultRaycastLayers;
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(cam.ScreenPointToRay({point.x, point.y, 0}), game::MatchCamera::kPickDistance, mask,
-                                  hit))
-      return false;
-    return hit.collider && &hit.collider->gameObject() == &object;
   }
   void Carry(BotPlay& play, const SeenObject& what, engine::Vec2 to, double settle) {
     engine::Debug::Log("Bot: carry " + Name(*what.object) + " from (" + std::to_string(static_cast<int>(what.point.x)) +

@@ -8,6 +8,7 @@ std::unique_ptr<LevelStrategy> MakeStrategy(game::LevelType type) {
     case game::LevelType::GenericLevel: return MakeFindStrategy();
     case game::LevelType::BombLevel: return MakeFindStrategy();
     case game::LevelType::MatchObjects: return MakeMatchStrategy();
+    case game::LevelType::SortObjects: return MakeSortStrategy();
     default: return nullptr;
   }
 }

@@ -19,5 +19,7 @@ std::string LevelTypeName(game::LevelType type);
 std::unique_ptr<LevelStrategy> MakeFindStrategy();
 // Match levels (match_strategy.cpp).
 std::unique_ptr<LevelStrategy> MakeMatchStrategy();
+// Sort levels (sort_strategy.cpp).
+std::unique_ptr<LevelStrategy> MakeSortStrategy();
 
 }  // namespace app::bot

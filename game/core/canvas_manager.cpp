@@ -71,7 +71,6 @@ void CanvasManager::Reflect(engine::Reflector<CanvasManager>& r) {
 void CanvasManager::Awake() { instance = this; }
 
 bool CanvasManager::CanPause() const {
-  if (SceneLevelType() == LevelType::SortObjects) return true;
   switch (GameHandler::gameState) {
     case GameState::GameStart: return true;
     case GameState::Revive: return !(revive && revive->activeInHierarchy());
@@ -103,7 +102,6 @@ void CanvasManager::Resume() {
     engine::Debug::Log("Game Is Not Paused , You can not Resume");
     return;
   }
-  if (SceneLevelType() == LevelType::SortObjects) return;  // a sort level has no pause states
   if (LevelController* controller = SceneController()) controller->ResumePlay();
 }
 

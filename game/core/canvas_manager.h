@@ -37,7 +37,6 @@ class CanvasManager : public engine::Component {
   void GamePause();
   // During play; or in a revive whose offer went away without an answer (its
   // video could not be shown after all), where resuming brings the offer back.
-  // Sort levels run their own course and may always pause.
   bool CanPause() const;
   void SettingToggle();
   // Shows an interstitial ad, when the ads facade is there.

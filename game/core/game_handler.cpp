@@ -105,8 +105,6 @@ void GameHandler::StateManager() {
     StateManager();
     return;
   }
-  // A sort level drives itself: only the first step has an action.
-  if (levelType == LevelType::SortObjects) return;
   LevelController* controller = levelController.get();
   if (!controller) {
     engine::Debug::Log(MissingControllerLine(levelType));

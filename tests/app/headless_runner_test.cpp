@@ -66,6 +66,25 @@ TEST_F(Knickknack, PlaysTheShippedShowcaseScript) {
   EXPECT_EQ(run.out.find("rror"), std::string::npos) << run.out;  // no error lines from the content
 }
 
+// The toy sort level at a phone's size: a ball thrown back by the cars'
+// recycling bin, a car taken (the bin is then full), the other car thrown back.
+TEST_F(Knickknack, TheSortScriptShowsTheThrowBacksOfAWrongKindAndOfAFullContainer) {
+  const std::string content = KNK_CONTENT_DIR;
+  Outcome run = Exec("--headless --content '" + content + "' --data-dir '" + (dir_ / "data").string() +
+                     "' --scene-file scenes/SortToys.json --screen 720x1280 --script '" + content + "/scripts/sort-wrong-kind.json'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto at = [&](const char* line) { return run.out.find(line); };
+  const size_t wrong = at("Recycling (Car) throws back Ball\n"), took = at("Recycling takes Car (1/1)\n"),
+               full = at("Recycling (Car) throws back Car: full\n");
+  ASSERT_NE(wrong, std::string::npos) << run.out;
+  ASSERT_NE(took, std::string::npos) << run.out;
+  ASSERT_NE(full, std::string::npos) << run.out;
+  EXPECT_LT(wrong, took);
+  EXPECT_LT(took, full);
+  EXPECT_EQ(run.out.find("takes Ball"), std::string::npos) << "no other container took the ball: " << run.out;
+  EXPECT_EQ(run.out.find("rror"), std::string::npos) << run.out;
+}
+
 TEST_F(Knickknack, PlaysFromTheSplashIntoTheFirstLevelUntilTimeRunsOut) {
   std::string content = KNK_CONTENT_DIR;
   promo_test::LoopbackServer promo(promo_test::ServeShipped);  // a first launch online

@@ -178,7 +178,8 @@ TEST_F(LevelBot, FailsClearlyWhatItCannotPlayAndRefusesBadOptions) {
          for (auto& o : level["objects"])
            if (o["name"] == "LevelManager") o["components"][0]["fields"]["levelType"] = 3;
        },
-       "not won: no bot strategy for SortObjects levels yet", "--level 1 --variant 1 --screen 720x1280"},
+       // A level marked as a sort level without its containers: nothing to carry.
+       "not won: the bot found nothing more to try", "--level 1 --variant 1 --screen 720x1280"},
       {"misnamed",
        [](nlohmann::json& level) {
          for (auto& o : level["objects"])

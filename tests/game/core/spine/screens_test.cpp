@@ -48,16 +48,6 @@ TEST_F(Screens, APauseDuringTheWinsWaitIsRefusedAndTheWinComes) {
   EXPECT_EQ(GetInt("LevelCompleted"), 2);
 }
 
-TEST_F(Screens, PauseInASortLevelChangesOnlyTheState) {
-  Level lv({.levelType = 3});
-  lv.engine.Step(1);
-  lv.screens->GamePause();
-  EXPECT_EQ(GameHandler::gameState, GameState::GamePaused);
-  EXPECT_FALSE(lv.Obj("Pause")->activeSelf());
-  lv.screens->Resume();
-  EXPECT_EQ(GameHandler::gameState, GameState::GamePaused);
-}
-
 // Level 4 just played with variant 1 (so its variant key now holds 2 after a
 // win, and "LevelSelected" 5); a build list of 8 scenes holds levels 1 to 6.
 TEST_F(Screens, RestartUndoesTheWinOnlyFromTheWinPanelAndReloadsAfterTheDelay) {
