@@ -258,7 +258,7 @@ TEST(SortLevel, PauseStopsTheDraggingUnderItsPanelAndResumeGivesItBack) {
 
 TEST(SortLevel, FillingEveryContainerWinsOnceAndARestartCanFillAgain) {
   ShippedSort s;
-  s.engine.engine().prefs().SetInt("LevelSelected", 4);
+  s.engine.engine().prefs().SetInt("LevelSelected", 6);  // the build list's level 6 is this one
   s.engine.engine().prefs().SetInt("LevelCompleted", 6);
   s.engine.engine().prefs().SetInt("PlayerCash", 100);
   s.Run(0.1f);
@@ -274,14 +274,14 @@ TEST(SortLevel, FillingEveryContainerWinsOnceAndARestartCanFillAgain) {
     s.Run(2.0f);
     EXPECT_EQ(GameHandler::gameState, GameState::LevelComplete);
     EXPECT_TRUE(s.screens->levelComplete->activeSelf()) << "the win panel";
-    EXPECT_EQ(game::Prefs::Get(game::Constant::levelSelected), 5);
+    EXPECT_EQ(game::Prefs::Get(game::Constant::levelSelected), 7);
     EXPECT_EQ(game::Prefs::Get(game::Constant::levelCompleted), 7 + round);
     EXPECT_EQ(game::Prefs::Get(game::Constant::playerCash), 110 + 10 * round);
     // The win panel's Restart undoes the advance and loads the level again.
     s.screens->RestartScene();
     s.Run(3.0f);
     s.Find();
-    EXPECT_EQ(game::Prefs::Get(game::Constant::levelSelected), 4);
+    EXPECT_EQ(game::Prefs::Get(game::Constant::levelSelected), 6);
   }
   EXPECT_TRUE(s.Problems().empty()) << s.Problems().front();
 }
