@@ -2,14 +2,9 @@
 // interrupted by a kill, Restart pressed twice on the win panel, a stored
 // level beyond the build and sums at the top of the int range.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -20,6 +15,7 @@
 #include "game/hidden/level_handler.h"
 #include "game/hidden/objects_hidden.h"
 #include "tests/game/core/spine/shipped_level1.h"
+#include "tests/support/kill_at_write.h"
 
 namespace {
 
@@ -114,47 +110,6 @@ TEST_F(Level1Progress, AWinAtTheTopOfTheIntRangeKeepsTheSumsThere) {
 
 // --- A win cut short by a kill -------------------------------------------
 
-// In the forked player: SQLite's file writes go through these, which, once
-// armed, count each write and stop before the one the parent asked for.
-int gKillAtWrite = 0;
-int gWrites = 0;
-bool gArmed = false;
-int gReportFd = -1;
-sqlite3_syscall_ptr gRealPwrite = nullptr;
-sqlite3_syscall_ptr gRealPwrite64 = nullptr;
-sqlite3_syscall_ptr gRealWrite = nullptr;
-
-void BeforeWrite() {
-  if (!gArmed || ++gWrites != gKillAtWrite) return;
-  const char stop = 'K';
-  if (write(gReportFd, &stop, 1) != 1) _exit(5);
-  for (;;) pause();  // the parent kills us here
-}
-
-ssize_t CountedPwrite(int fd, const void* data, size_t size, off_t at) {
-  BeforeWrite();
-  return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(gRealPwrite)(fd, data, size, at);
-}
-ssize_t CountedPwrite64(int fd, const void* data, size_t size, off64_t at) {
-  BeforeWrite();
-  return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off64_t)>(gRealPwrite64)(fd, data, size, at);
-}
-ssize_t CountedWrite(int fd, const void* data, size_t size) {
-  BeforeWrite();
-  return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(gRealWrite)(fd, data, size);
-}
-
-void CountSqliteWrites() {
-  sqlite3_vfs* unix = sqlite3_vfs_find("unix");
-  if (unix == nullptr || unix->iVersion < 3) _exit(6);
-  gRealPwrite = unix->xGetSystemCall(unix, "pwrite");
-  gRealPwrite64 = unix->xGetSystemCall(unix, "pwrite64");
-  gRealWrite = unix->xGetSystemCall(unix, "write");
-  if (gRealPwrite) unix->xSetSystemCall(unix, "pwrite", reinterpret_cast<sqlite3_syscall_ptr>(&CountedPwrite));
-  if (gRealPwrite64) unix->xSetSystemCall(unix, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&CountedPwrite64));
-  if (gRealWrite) unix->xSetSystemCall(unix, "write", reinterpret_cast<sqlite3_syscall_ptr>(&CountedWrite));
-}
-
 // A returning player's saved state before the win, and after the whole win.
 const std::vector<std::pair<std::string, int>> kBefore = {
     {"Tutorial", 1}, {"LevelSelected", 1}, {"LevelCompleted", 3}, {"PlayerCash", 50}, {"LevelVariantOldUser", 1}};
@@ -162,29 +117,25 @@ const std::vector<std::pair<std::string, int>> kAfter = {
     {"Tutorial", 1}, {"LevelSelected", 2}, {"LevelCompleted", 4}, {"PlayerCash", 60}, {"LevelVariantOldUser", 1},
     {"LevelVariant1", 1}};
 
-[[noreturn]] void PlayTheWin(const fs::path& data, int reportFd, int killAtWrite) {
-  gReportFd = reportFd;
-  gKillAtWrite = killAtWrite;
-  CountSqliteWrites();
+// In the forked player: the first level won by a returning player.
+bool PlayTheWin(const fs::path& data) {
   knk_test::TestEngineOptions options = spine_test::Shipped::Options();
   options.dataDir = data.string();
   knk_test::TestEngine e(options);
   game::RegisterShellTypes();
   e.engine().scenes().SetBuildList(kTwoLevels);
-  if (!e.engine().scenes().LoadSceneNow(2)) _exit(7);
+  if (!e.engine().scenes().LoadSceneNow(2)) return false;
   e.StepSeconds(2.2f);
   auto* level = e.world().FindObjectOfType<game::Level_Handler>();
-  if (level == nullptr) _exit(8);
+  if (level == nullptr) return false;
   while (!level->objs_Hidden.empty()) {
     level->objs_Hidden.front()->ObjectFound();
     e.Step(1);
   }
-  gArmed = true;  // the win's writes come with the dispatch after its wait
+  knk_test::ArmWriteCount(true);  // the win's writes come with the dispatch after its wait
   e.StepSeconds(2.1f);
-  gArmed = false;
-  const char done = GameHandler::gameState == GameState::LevelComplete ? 'D' : 'F';
-  if (write(reportFd, &done, 1) != 1) _exit(9);
-  _exit(0);
+  knk_test::ArmWriteCount(false);
+  return GameHandler::gameState == GameState::LevelComplete;
 }
 
 TEST_F(Level1Progress, AKillAtAnyWriteOfAWinLeavesTheWholeWinOrNoneOfIt) {
@@ -198,27 +149,9 @@ TEST_F(Level1Progress, AKillAtAnyWriteOfAWinLeavesTheWholeWinOrNoneOfIt) {
       auto store = engine::PrefStore::Open(data / "prefs.db");
       for (const auto& [key, value] : kBefore) store->SetInt(key, value);
     }
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      PlayTheWin(data, fds[1], killAt);
-    }
-    close(fds[1]);
-    char report = 0;
-    ssize_t got;
-    do got = read(fds[0], &report, 1);
-    while (got < 0 && errno == EINTR);
-    close(fds[0]);
-    if (report == 'K') {
-      kill(pid, SIGKILL);
-      ++kills;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(report == 'K' || report == 'D') << "the player ended with status " << status << ", report " << report;
+    const char report = knk_test::PlayUntilKilledAtWrite(killAt, [&] { return PlayTheWin(data); });
+    if (report == 'K') ++kills;
+    ASSERT_TRUE(report == 'K' || report == 'D') << "the player ended with report " << static_cast<int>(report);
     finished = report == 'D';
 
     auto store = engine::PrefStore::Open(data / "prefs.db");
