@@ -23,6 +23,7 @@
 #include "game/hidden/timer.h"
 #include "game/match/match_camera.h"
 #include "game/match/match_objects.h"
+#include "game/match/scatter.h"
 #include "game/shell/audio_manager.h"
 
 namespace game {
@@ -124,11 +125,7 @@ void MatchObjectsHandler::InitObjects() {
 }
 
 void MatchObjectsHandler::RandomlyPositionObjects(engine::GameObject& obj) {
-  auto between = [](float a, float b) { return engine::Random::Range(std::min(a, b), std::max(a, b)); };
-  const float x = between(minRandomRange.x, maxRandomRange.x);
-  const float y = between(minRandomRange.y, maxRandomRange.y);
-  const float z = between(minRandomRange.z, maxRandomRange.z);
-  obj.transform().SetPosition({x, y, z});
+  ScatterWithin(obj, minRandomRange, maxRandomRange);
 }
 
 void MatchObjectsHandler::InitLevelObjective() {

@@ -16,6 +16,7 @@
 #include "game/core/game_handler.h"
 #include "game/core/prefs.h"
 #include "game/match/match_camera.h"
+#include "game/match/scatter.h"
 #include "game/shell/audio_manager.h"
 #include "game/sort/sorted_object_container.h"
 
@@ -109,11 +110,7 @@ void SortObjectsHandler::InitObjects() {
 }
 
 void SortObjectsHandler::RandomlyPositionObjects(engine::GameObject& obj) {
-  auto between = [](float a, float b) { return engine::Random::Range(std::min(a, b), std::max(a, b)); };
-  const float x = between(minRandomRange.x, maxRandomRange.x);
-  const float y = between(minRandomRange.y, maxRandomRange.y);
-  const float z = between(minRandomRange.z, maxRandomRange.z);
-  obj.transform().SetPosition({x, y, z});
+  ScatterWithin(obj, minRandomRange, maxRandomRange);
 }
 
 void SortObjectsHandler::InitContainer() {
