@@ -28,7 +28,9 @@ class ModeSelection : public engine::Component {
   void ModemanagerNumber(int modeType) { Modemanager(static_cast<ModeType>(modeType)); }
   // Places `target` from `starting` to `ending` over `completeTime` seconds,
   // a step a frame, the last step exactly at `ending`.
-  static engine::Routine Move(engine::ObjectRef target, engine::Vec3 starting, engine::Vec3 ending, float completeTime);
+  // (A member, not a static one: clang 14 cannot build a static member coroutine
+  // with the fuzzers' instrumentation.)
+  engine::Routine Move(engine::ObjectRef target, engine::Vec3 starting, engine::Vec3 ending, float completeTime);
   void MoveToPos(engine::ObjectRef target, engine::Vec3 starting, engine::Vec3 ending, float completeTime);
 
   ModeType modeType_ = ModeType::EnvOne;  // nothing reads it
