@@ -73,6 +73,12 @@ std::vector<fs::path> Files(const fs::path& dir) {
 constexpr Rgb kPlayOrange{242, 153, 51};     // its Play button (0.95, 0.6, 0.2)
 constexpr Rgb kLoadingDark{26, 31, 46};      // the loading screen (0.1, 0.12, 0.18)
 
+// The window's own run under Xvfb skips the leak check: LeakSanitizer's
+// tracer can crash at the exit of a process that holds the GL driver's
+// threads (seen on a 2-core machine), which would fail a test about frames
+// and clicks. The headless runs keep it.
+const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 ";
+
 class WindowBuild : public knk_test::BinaryTest {
  protected:
   std::string Game(const std::string& args) {
@@ -181,7 +187,7 @@ TEST_F(WindowBuild, UnderXvfbAScriptedWindowStopsAtTheScriptsLastStep) {
   KNK_NEED_XVFB();
   std::ofstream(dir_ / "short.json") << R"([{"at": 0.2, "log": "last step"}])";
   // Without the stop the window would play on until closed: the timeout ends it.
-  const std::string lsan = "LSAN_OPTIONS=suppressions='" + std::string(KNK_TEST_SOURCE_DIR) +
+  const std::string lsan = kNoLeakCheck + "LSAN_OPTIONS=suppressions='" + std::string(KNK_TEST_SOURCE_DIR) +
                            "/app/window/lsan-suppressions.txt':print_suppressions=0 ";
   Outcome run = Shell(lsan + "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' " +
                       Game("--window 90x160 --scene 1 --dt 0.05 --script '" + (dir_ / "short.json").string() + "'"));
@@ -191,7 +197,7 @@ TEST_F(WindowBuild, UnderXvfbAScriptedWindowStopsAtTheScriptsLastStep) {
 
 TEST_F(WindowBuild, UnderXvfbAnIdleMenuIsDrawnOnlyWhenItChanges) {
   KNK_NEED_XVFB();
-  const std::string lsan = "LSAN_OPTIONS=suppressions='" + std::string(KNK_TEST_SOURCE_DIR) +
+  const std::string lsan = kNoLeakCheck + "LSAN_OPTIONS=suppressions='" + std::string(KNK_TEST_SOURCE_DIR) +
                            "/app/window/lsan-suppressions.txt':print_suppressions=0 ";
   const Outcome run = Shell(lsan + "xvfb-run -a -s '-screen 0 640x480x24' '" + KNK_BINARY + "' --window 180x320 --scene 1 --data-dir '" +
                             (dir_ / "data").string() + "' --seconds 3 --frame-report");
@@ -220,7 +226,7 @@ TEST_F(WindowBuild, UnderXvfbAClickOnPlayLoadsTheLevelAndAClickFindsAnObject) {
   Outcome run;
   std::thread session([&] {
     // Under the leak checker, the system libraries' own leaks are not ours.
-    const std::string lsan = "LSAN_OPTIONS=suppressions='" + std::string(KNK_TEST_SOURCE_DIR) +
+    const std::string lsan = kNoLeakCheck + "LSAN_OPTIONS=suppressions='" + std::string(KNK_TEST_SOURCE_DIR) +
                              "/app/window/lsan-suppressions.txt':print_suppressions=0 ";
     run = Shell(lsan + "xvfb-run -a -s '-screen 0 640x480x24' bash '" + script + "' '" + KNK_BINARY + "' '" + data.string() +
                "' " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(playX) + " " +
