@@ -14,7 +14,6 @@
 #include "services/ads/mobile_ads.h"
 
 namespace app {
-namespace {
 
 engine::InputEvent TouchEvent(int id, engine::TouchPhase phase, engine::Vec2 at) {
   engine::InputEvent e;
@@ -24,6 +23,8 @@ engine::InputEvent TouchEvent(int id, engine::TouchPhase phase, engine::Vec2 at)
   e.position = at;
   return e;
 }
+
+namespace {
 
 // A found object turns to a ghost with its colliders off; a match prop keeps
 // its hull on and only its tap box off. Objects without colliders count.

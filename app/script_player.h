@@ -14,6 +14,9 @@ class GameObject;
 
 namespace app {
 
+// A touch of finger `id` at a screen point, as a script step or the level bot lays it.
+engine::InputEvent TouchEvent(int id, engine::TouchPhase phase, engine::Vec2 at);
+
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(InputScript script) : script_(std::move(script)) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/bot/level_strategy.h"
+#include "app/script_player.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
@@ -11,15 +12,6 @@
 
 namespace app::bot {
 namespace {
-
-engine::InputEvent TouchEvent(int id, engine::TouchPhase phase, engine::Vec2 at) {
-  engine::InputEvent e;
-  e.kind = engine::InputEvent::Kind::Touch;
-  e.id = id;
-  e.phase = phase;
-  e.position = at;
-  return e;
-}
 
 // The frame the fingers lift, the one after it with none down, and one more.
 constexpr int kQuietFrames = 3;
