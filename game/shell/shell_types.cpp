@@ -6,7 +6,6 @@
 #include "game/shell/credits_panel.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/loading_screen.h"
-#include "game/shell/play_button_stand_in.h"
 #include "game/shell/splash.h"
 #include "game/shell/vibratory_motion.h"
 
@@ -19,7 +18,6 @@ void RegisterShellTypes() {
   engine::Types().Register<ConscentPopup>();
   engine::Types().Register<Splash>();
   engine::Types().Register<LoadingScreen>();
-  engine::Types().Register<PlayButtonStandIn>();
   engine::Types().Register<CreditsPanel>();
   engine::Types().Register<CreditsList>();
 }
