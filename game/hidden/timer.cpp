@@ -95,7 +95,6 @@ void Timer::Pulse(bool on) {
     animator->Play("Pulse");
     pulsing_ = true;
   } else {
-    if (animator->HasState("Calm")) animator->Play("Calm");
     Calm();
   }
 }
@@ -109,6 +108,7 @@ engine::Text* Timer::Clock() const {
 void Timer::Calm() {
   if (!pulsing_) return;
   pulsing_ = false;
+  if (engine::Animator* animator = pulse.get(); animator && animator->HasState("Calm")) animator->Play("Calm");
   if (engine::Text* clock = Clock()) {
     clock->color = calmColor_;
     clock->transform().SetLocalScale(calmScale_);
