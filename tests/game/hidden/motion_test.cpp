@@ -133,8 +133,8 @@ TEST_F(Motion, AFoundObjectsIconFliesFromTheTapToItsSlotWhichFillsWhenItLands) {
   }
 }
 
-// Each panel pops in over a quarter second, and its button can be pressed
-// from the frame it is shown.
+// Each panel pops in (fades in and settles to its size) over a quarter
+// second, and its button can be pressed from the frame it is shown.
 TEST_F(Motion, PanelsPopInWithoutHoldingBackTheirButtons) {
   struct Case {
     const char* panel;
@@ -166,7 +166,9 @@ TEST_F(Motion, PanelsPopInWithoutHoldingBackTheirButtons) {
     auto* group = panel->GetComponent<engine::CanvasGroup>();
     ASSERT_NE(group, nullptr);
     EXPECT_LT(group->alpha, 0.5f) << "it fades in";
-    EXPECT_LT(panel->transform().localScale().x, 1) << "and grows";
+    // A full-screen panel settles from a little larger, so its backdrop
+    // never shows an edge.
+    EXPECT_GT(panel->transform().localScale().x, 1) << "and settles";
     engine::GameObject* button = Find(lv, c.button);
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(lv.engine.engine().ui().IsReachable(*button)) << "pressable at once";
