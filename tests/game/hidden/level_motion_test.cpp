@@ -22,13 +22,13 @@ namespace {
 
 using game::GameHandler;
 using game::GameState;
-using Motion = spine_test::SpineTest;
+using LevelMotion = spine_test::SpineTest;
 
 engine::GameObject* Find(spine_test::Shipped& lv, const char* path) { return lv.engine.world().Find(path); }
 
 float Distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-TEST_F(Motion, TheClockPulsesWithTheWarningInTheLastTenSecondsAndNotBefore) {
+TEST_F(LevelMotion, TheClockPulsesWithTheWarningInTheLastTenSecondsAndNotBefore) {
   spine_test::Shipped lv;
   lv.engine.StepSeconds(2.2f);  // past the objective
   ASSERT_EQ(GameHandler::gameState, GameState::GameStart);
@@ -80,7 +80,7 @@ TEST_F(Motion, TheClockPulsesWithTheWarningInTheLastTenSecondsAndNotBefore) {
 // The screen centre of an element.
 engine::Vec2 Centre(const engine::GameObject& o) { return o.GetComponent<engine::RectTransform>()->screenRect().center(); }
 
-TEST_F(Motion, AFoundObjectsIconFliesFromTheTapToItsSlotWhichFillsWhenItLands) {
+TEST_F(LevelMotion, AFoundObjectsIconFliesFromTheTapToItsSlotWhichFillsWhenItLands) {
   struct Case {
     const char* name;
     bool pauseMidFlight;
@@ -138,7 +138,7 @@ TEST_F(Motion, AFoundObjectsIconFliesFromTheTapToItsSlotWhichFillsWhenItLands) {
 
 // Each panel pops in (fades in and settles to its size) over a quarter
 // second, and its button can be pressed from the frame it is shown.
-TEST_F(Motion, PanelsPopInWithoutHoldingBackTheirButtons) {
+TEST_F(LevelMotion, PanelsPopInWithoutHoldingBackTheirButtons) {
   struct Case {
     const char* panel;
     const char* button;
@@ -181,7 +181,7 @@ TEST_F(Motion, PanelsPopInWithoutHoldingBackTheirButtons) {
   }
 }
 
-TEST_F(Motion, TheWinPanelCountsTheRewardUpAndItsStarsPopIn) {
+TEST_F(LevelMotion, TheWinPanelCountsTheRewardUpAndItsStarsPopIn) {
   spine_test::Shipped lv;
   lv.engine.StepSeconds(2.2f);
   while (!lv.handler->objs_Hidden.empty()) {
