@@ -1,6 +1,5 @@
 #include "game/hidden/icon_flight.h"
 
-#include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
@@ -45,8 +44,6 @@ void IconFlight::Fly(engine::Image& slot, engine::Vec2 fromScreen) {
   }
   engine::GameObject& copy = engine::Instantiate(slot.gameObject(), hud);
   copy.SetName("FlyingIcon");
-  // Only the slot bounces as it fills.
-  if (auto* animator = copy.GetComponent<engine::Animator>()) engine::World::Current()->Destroy(*animator);
   if (auto* image = copy.GetComponent<engine::Image>()) {
     image->color = filledColor;
     image->raycastTarget = false;
@@ -94,13 +91,7 @@ void FlyingIcon::OnDisable() { Land(); }
 void FlyingIcon::Land() {
   if (landed_) return;
   landed_ = true;
-  if (engine::Image* target = slot.get()) {
-    target->color = filledColor;
-    // The slot gives a little bounce as the icon lands, when it has one.
-    if (auto* animator = target->gameObject().GetComponent<engine::Animator>();
-        animator && animator->isActiveAndEnabled() && animator->HasState("Filled"))
-      animator->Play("Filled");
-  }
+  if (engine::Image* target = slot.get()) target->color = filledColor;
   engine::World::Current()->Destroy(gameObject());
 }
 

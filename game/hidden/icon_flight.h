@@ -2,8 +2,7 @@
 // row of icons; when a find lands, the findable object asks it to fly a copy
 // of the slot's icon from the tap point on the screen to the slot, eased,
 // growing from `startScale` to the slot's size; when it arrives the slot
-// fills (takes `filledColor`, and plays its Animator's "Filled" state, a
-// bounce, when it has one) and the copy goes. Without an IconFlight on
+// fills (takes `filledColor`) and the copy goes. Without an IconFlight on
 // the row the slot fills at once.
 //
 // A flight cut short (the HUD hidden by the pause, the scene ending) fills

@@ -128,11 +128,8 @@ TEST_F(LevelMotion, AFoundObjectsIconFliesFromTheTapToItsSlotWhichFillsWhenItLan
     EXPECT_NEAR(frames, 30, 2) << "half a second";
     EXPECT_LT(Distance(at, home), 1) << "it ends on the slot";
     EXPECT_EQ(slot->color, (engine::Color{1, 1, 1, 1}));
-    EXPECT_GT(slot->transform().localScale().x, 1.1f) << "the slot bounces as it fills";
     lv.engine.Step();
-    EXPECT_EQ(Find(lv, "Canvas/HUD/FlyingIcon"), nullptr) << "and the copy goes";
-    lv.engine.StepSeconds(0.3f);
-    EXPECT_FLOAT_EQ(slot->transform().localScale().x, 1);
+    EXPECT_EQ(Find(lv, "Canvas/HUD/FlyingIcon"), nullptr) << "and goes";
   }
 }
 
