@@ -1,5 +1,8 @@
 #include "game/hidden/icon_flight.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
@@ -25,7 +28,9 @@ void IconFlight::Reflect(engine::Reflector<IconFlight>& r) {
   r.Field("duration", &IconFlight::duration)
       .Field("startScale", &IconFlight::startScale)
       .Field("ease", &IconFlight::ease)
-      .Field("filledColor", &IconFlight::filledColor);
+      .Field("filledColor", &IconFlight::filledColor)
+      .Field("landScale", &IconFlight::landScale)
+      .Field("landTime", &IconFlight::landTime);
 }
 
 void IconFlight::FillSlot(engine::Image& slot, engine::Vec2 fromScreen) {
@@ -58,6 +63,8 @@ void IconFlight::Fly(engine::Image& slot, engine::Vec2 fromScreen) {
   flying->duration = duration;
   flying->startScale = startScale;
   flying->filledColor = filledColor;
+  flying->landScale = landScale;
+  flying->landTime = landTime;
   if (auto e = engine::EaseFromName(ease)) flying->curve = *e;
   else engine::Debug::LogError("IconFlight on '" + gameObject().Path() + "': no easing curve \"" + ease + "\"");
   flying->Place(0);
@@ -79,19 +86,39 @@ void FlyingIcon::Place(float u) {
 }
 
 void FlyingIcon::Update() {
-  if (landed_) return;
+  if (gone_) return;
   elapsed_ += engine::Time::deltaTime();
-  const float u = duration > 0 ? elapsed_ / duration : 1;
-  Place(u);
-  if (u >= 1) Land();
+  if (!landed_) {
+    const float u = duration > 0 ? elapsed_ / duration : 1;
+    Place(u);
+    if (u < 1) return;
+    Land();
+  }
+  // The bounce on the filled slot: up to landScale and back, on a half sine.
+  const float v = landTime > 0 ? (elapsed_ - duration) / landTime : 1;
+  if (v >= 1) {
+    Go();
+    return;
+  }
+  const float s = 1 + (landScale - 1) * std::sin(3.14159265f * std::max(0.0f, v));
+  transform().SetLocalScale({s, s, 1});
 }
 
-void FlyingIcon::OnDisable() { Land(); }
+void FlyingIcon::OnDisable() {
+  Land();
+  Go();
+}
 
 void FlyingIcon::Land() {
   if (landed_) return;
   landed_ = true;
+  Place(1);
   if (engine::Image* target = slot.get()) target->color = filledColor;
+}
+
+void FlyingIcon::Go() {
+  if (gone_) return;
+  gone_ = true;
   engine::World::Current()->Destroy(gameObject());
 }
 

@@ -2,7 +2,9 @@
 // row of icons; when a find lands, the findable object asks it to fly a copy
 // of the slot's icon from the tap point on the screen to the slot, eased,
 // growing from `startScale` to the slot's size; when it arrives the slot
-// fills (takes `filledColor`) and the copy goes. Without an IconFlight on
+// fills (takes `filledColor`), and the copy gives a little bounce on top of
+// it (`landScale` over `landTime`: outside the row, whose layout a bouncing
+// slot would shake) before it goes. Without an IconFlight on
 // the row the slot fills at once.
 //
 // A flight cut short (the HUD hidden by the pause, the scene ending) fills
@@ -31,6 +33,8 @@ class IconFlight : public engine::Component {
   float startScale = 1.6f;  // of the slot's size, at the tap point
   std::string ease = "easeInOut";
   engine::Color filledColor{1, 1, 1, 1};
+  float landScale = 1.25f;  // the bounce's peak, of the slot's size
+  float landTime = 0.25f;   // seconds; 0: no bounce
 
   // Sends a copy of `slot` from `fromScreen` (screen pixels) to it. Fills the
   // slot at once when there is nowhere to fly (no HUD above the row).
@@ -56,6 +60,8 @@ class FlyingIcon : public engine::Component {
   float startScale = 1.6f;
   engine::Ease curve = engine::Ease::EaseInOut;
   engine::Color filledColor{1, 1, 1, 1};
+  float landScale = 1.25f;
+  float landTime = 0.25f;
 
   bool landed() const { return landed_; }
   // Where it is now, in its parent's frame; and the slot's centre there.
@@ -63,8 +69,10 @@ class FlyingIcon : public engine::Component {
 
  private:
   void Land();
+  void Go();
   float elapsed_ = 0;
   bool landed_ = false;
+  bool gone_ = false;
 };
 
 }  // namespace game

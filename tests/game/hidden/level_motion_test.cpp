@@ -79,6 +79,7 @@ TEST_F(LevelMotion, TheClockPulsesWithTheWarningInTheLastTenSecondsAndNotBefore)
 
 // The screen centre of an element.
 engine::Vec2 Centre(const engine::GameObject& o) { return o.GetComponent<engine::RectTransform>()->screenRect().center(); }
+engine::Vec2 Centre(const engine::Image& i) { return Centre(i.gameObject()); }
 
 TEST_F(LevelMotion, AFoundObjectsIconFliesFromTheTapToItsSlotWhichFillsWhenItLands) {
   struct Case {
@@ -128,7 +129,16 @@ TEST_F(LevelMotion, AFoundObjectsIconFliesFromTheTapToItsSlotWhichFillsWhenItLan
     EXPECT_NEAR(frames, 30, 2) << "half a second";
     EXPECT_LT(Distance(at, home), 1) << "it ends on the slot";
     EXPECT_EQ(slot->color, (engine::Color{1, 1, 1, 1}));
-    lv.engine.Step();
+    // On the filled slot the copy bounces, outside the row: the row keeps still.
+    const engine::Vec2 first = Centre(*lv.handler->hiddeenObjectsIconCopy[0]);
+    float peak = 0;
+    for (int frame = 0; frame < 16 && Find(lv, "Canvas/HUD/FlyingIcon"); ++frame) {
+      peak = std::max(peak, copy->transform().localScale().x);
+      EXPECT_LT(Distance(Centre(*copy), home), 1);
+      EXPECT_EQ(Centre(*lv.handler->hiddeenObjectsIconCopy[0]), first);
+      lv.engine.Step();
+    }
+    EXPECT_GT(peak, 1.15f);
     EXPECT_EQ(Find(lv, "Canvas/HUD/FlyingIcon"), nullptr) << "and goes";
   }
 }
