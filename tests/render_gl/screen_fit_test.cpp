@@ -40,6 +40,7 @@ TEST(ScreenFit, NamesEachElementCutOffOverlappingOrTooSmallForItsText) {
       {Kind::CutOff, "Canvas/Panel/Corner", ""},
       {Kind::OutsideSafeArea, "Canvas/Panel/Banner", ""},
       {Kind::Overlap, "Canvas/Panel/Play", "Canvas/Panel/Skins"},
+      {Kind::Overlap, "Canvas/Panel/Play/Label", "Canvas/Panel/Skins"},  // on its own button, but also on the next
       {Kind::TextTooBig, "Canvas/Panel/Title", ""},
   };
   std::sort(expected.begin(), expected.end());

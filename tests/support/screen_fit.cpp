@@ -93,14 +93,6 @@ bool IsBelow(const engine::GameObject& object, const engine::GameObject& ancesto
   return false;
 }
 
-// The button a text belongs to, or the text itself when it is a button's
-// label: null when it is neither.
-const engine::GameObject* ButtonOf(const engine::GameObject& object) {
-  for (const engine::Transform* t = &object.transform(); t; t = t->parent())
-    if (EnabledOn<engine::Button>(t->gameObject())) return &t->gameObject();
-  return nullptr;
-}
-
 }  // namespace
 
 std::vector<FitProblem> CheckScreenFit(engine::Engine& engine, gl::Renderer& renderer) {
@@ -145,9 +137,11 @@ std::vector<FitProblem> CheckScreenFit(engine::Engine& engine, gl::Renderer& ren
                           {},
                           "its letters need " + Show(d.box) + " but its rect is " + Show(d.rect)});
     }
-    const engine::GameObject* button = ButtonOf(*d.object);
-    if (d.text ? button == nullptr : button == d.object && EnabledOn<engine::Button>(*d.object)->IsInteractable())
-      items.push_back({&d, layer});
+    // Every text (a label of a button too: a caption hanging below its
+    // switch must not run under the next button), and the buttons that can
+    // be pressed.
+    const engine::Button* button = EnabledOn<engine::Button>(*d.object);
+    if (d.text || (button && button->IsInteractable())) items.push_back({&d, layer});
   }
   for (size_t i = 0; i < items.size(); ++i) {
     for (size_t j = i + 1; j < items.size(); ++j) {

@@ -5,8 +5,9 @@
 // order) and reports, naming objects by their paths:
 // - a graphic cut off by the screen's edge, or lying outside the safe area
 //   (a phone's notch and home bar, PlatformSettings::safeAreaInsets);
-// - two buttons, or a button and a text, or two texts, overlapping on the
-//   same layer (a button's own label is part of the button);
+// - two buttons that can be pressed, a button and a text, or two texts,
+//   overlapping on the same layer (a label may lie on its own button, but
+//   not on another one);
 // - a text whose letters, as the renderer's font draws them, do not fit its
 //   rect (wrapped at its width, too tall or with a word too wide).
 //
