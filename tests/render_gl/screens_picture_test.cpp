@@ -200,6 +200,12 @@ TEST_P(ShippedScreens, EveryScreenFitsAndShows) {
       tour.Until([&] { return tour.engine().scenes().activeBuildIndex() == 1 && tour.Shows("Canvas/Menu/Play"); }, 10))
       << "the menu never came" << tour.Recent();
   tour.Look("menu", "Canvas/Menu/Play");
+  tour.Press("Canvas/SettingsButton");
+  ASSERT_TRUE(tour.Until([&] { return tour.Shows("Canvas/Settings/Panel/Close"); }, 5))
+      << "no settings" << tour.Recent();
+  tour.Look("settings", "Canvas/Settings/Panel");
+  tour.Press("Canvas/Settings/Panel/Close");
+  ASSERT_TRUE(tour.Until([&] { return !tour.Shows("Canvas/Settings/Panel"); }, 5)) << "settings stay" << tour.Recent();
   tour.Press("Canvas/Menu/Skins");
   ASSERT_TRUE(tour.Until([&] { return tour.Shows("Canvas/SkinScreen/Back"); }, 5)) << "no skin screen" << tour.Recent();
   tour.Look("skins", "Canvas/SkinScreen/Back");
@@ -223,6 +229,11 @@ TEST_P(ShippedScreens, EveryScreenFitsAndShows) {
   tour.Press("Canvas/HUD/Pause");
   ASSERT_TRUE(tour.Until([&] { return tour.Shows("Canvas/Pause/Resume"); }, 3)) << "no pause panel" << tour.Recent();
   tour.Look("pause", "Canvas/Pause/Resume");
+  tour.Press("Canvas/Pause/Settings");
+  ASSERT_TRUE(tour.Until([&] { return tour.Shows("Canvas/Settings/Close"); }, 3)) << "no settings" << tour.Recent();
+  tour.Look("pause-settings", "Canvas/Settings/Close");
+  tour.Press("Canvas/Settings/Close");
+  ASSERT_TRUE(tour.Until([&] { return !tour.Shows("Canvas/Settings"); }, 3)) << "settings stay" << tour.Recent();
   tour.Press("Canvas/Pause/Resume");
   ASSERT_TRUE(tour.Until([&] { return GameHandler::gameState == GameState::GameStart; }, 3))
       << "no resume" << tour.Recent();
