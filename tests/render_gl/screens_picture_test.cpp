@@ -1,10 +1,11 @@
 // Every screen of the game, reached as a new player reaches it, fits each of
 // three phone sizes and the tall one's safe area: one run of the shipped
 // game per size, from a fresh data folder, through the consent prompt, the
-// splash, the menu, the skin screen and the first level (its objective, the
-// level at start, the pause panel, the hint pop-up, the revive offer when the
-// countdown runs out, the loss panel after "No thanks", and after a replay
-// the win panel once the five teacups are found). At each screen, once its
+// splash, the menu and its settings, the skin screen and the first level (its
+// objective, the level at start, the pause panel and the settings it opens,
+// the hint pop-up, the revive offer when the countdown runs out, the loss
+// panel after "No thanks", and after a replay the win panel once the five
+// teacups are found). At each screen, once its
 // panel has settled, the screen-fit check looks at the UI and a probe checks
 // that the screen's main element really is drawn where it is.
 //
