@@ -155,13 +155,17 @@ FontFaces FindFontFaces(const std::filesystem::path& fontsDir) {
     return std::filesystem::is_regular_file(file, ec);
   };
   FontFaces faces;
-  const std::filesystem::path quicksand = fontsDir / "quicksand";
+  const std::filesystem::path quicksand = fontsDir / "quicksand", dejavu = fontsDir / "dejavu";
   if (present(quicksand / "Quicksand-Medium.ttf")) {
     faces.normal = (quicksand / "Quicksand-Medium.ttf").string();
     faces.bold = present(quicksand / "Quicksand-Bold.ttf") ? (quicksand / "Quicksand-Bold.ttf").string() : faces.normal;
+    if (present(dejavu / "DejaVuSans.ttf")) {
+      faces.symbols = (dejavu / "DejaVuSans.ttf").string();
+      faces.symbolsBold =
+          present(dejavu / "DejaVuSans-Bold.ttf") ? (dejavu / "DejaVuSans-Bold.ttf").string() : faces.symbols;
+    }
     return faces;
   }
-  const std::filesystem::path dejavu = fontsDir / "dejavu";
   if (present(dejavu / "DejaVuSans.ttf")) {
     faces.normal = (dejavu / "DejaVuSans.ttf").string();
     faces.bold = present(dejavu / "DejaVuSans-Bold.ttf") ? (dejavu / "DejaVuSans-Bold.ttf").string() : faces.normal;
@@ -189,15 +193,32 @@ TextCache::~TextCache() {
   if (TTF_WasInit()) TTF_Quit();
 }
 
-TTF_Font* TextCache::Font(int pixelSize, FontWeight weight) {
-  const std::pair key{pixelSize, static_cast<int>(weight)};
+TTF_Font* TextCache::Font(const std::string& path, int pixelSize) {
+  std::pair key{path, pixelSize};
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  const std::string& path = weight == FontWeight::Bold ? faces_.bold : faces_.normal;
   TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
   if (!font) engine::Debug::LogError("Renderer: the font " + path + " cannot be opened: " + TTF_GetError());
-  fonts_[key] = font;
+  fonts_.emplace(std::move(key), font);
   return font;
 }
+
+namespace {
+
+// Whether `font` has every letter of the UTF-8 `text` (line breaks aside).
+bool HasEveryGlyph(TTF_Font* font, const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    Uint32 code = length == 1 ? c : c & (0xFF >> (length + 1));
+    for (int k = 1; k < length && i + static_cast<size_t>(k) < text.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
+    i += static_cast<size_t>(length);
+    if (code != '\n' && code != '\r' && !TTF_GlyphIsProvided32(font, code)) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 const Texture* TextCache::Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align,
                                FontWeight weight) {
@@ -206,8 +227,11 @@ const Texture* TextCache::Get(const std::string& text, int pixelSize, int wrapWi
   Key key{text, pixelSize, wrapWidth, static_cast<int>(align), static_cast<int>(weight)};
   auto it = entries_.find(key);
   if (it == entries_.end()) {
-    TTF_Font* font = Font(pixelSize, weight);
+    const bool bold = weight == FontWeight::Bold;
+    TTF_Font* font = Font(bold ? faces_.bold : faces_.normal, pixelSize);
     if (!font) return nullptr;
+    if (!faces_.symbols.empty() && !HasEveryGlyph(font, text))
+      if (TTF_Font* symbols = Font(bold ? faces_.symbolsBold : faces_.symbols, pixelSize)) font = symbols;
     TTF_SetFontWrappedAlign(font, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                : TTF_WRAPPED_ALIGN_RIGHT);

@@ -97,9 +97,13 @@ enum class FontWeight { Normal, Bold };
 // (fonts-quicksand), found in `fontsDir`; where it is missing, DejaVu Sans
 // (fonts-dejavu-core), said once in the log. A missing bold face is drawn
 // with the normal one. Both empty: no font at all (logged as an error).
+// Quicksand has Latin letters only: a text with a letter or sign it lacks
+// (the tutorial's pointing hand) is drawn whole in DejaVu Sans, the
+// `symbols` faces.
 struct FontFaces {
   std::string normal, bold;
   bool fallback = false;  // DejaVu Sans in place of Quicksand
+  std::string symbols, symbolsBold;
 };
 FontFaces FindFontFaces(const std::filesystem::path& fontsDir = "/usr/share/fonts/truetype");
 
@@ -124,14 +128,14 @@ class TextCache {
   size_t bytes() const;
 
  private:
-  TTF_Font* Font(int pixelSize, FontWeight weight);
+  TTF_Font* Font(const std::string& path, int pixelSize);
   using Key = std::tuple<std::string, int, int, int, int>;
   struct Entry {
     std::unique_ptr<Texture> texture;
     uint64_t lastUsed = 0;
   };
   FontFaces faces_;
-  std::map<std::pair<int, int>, TTF_Font*> fonts_;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::map<Key, Entry> entries_;
   uint64_t frame_ = 0;
   uint64_t renders_ = 0;

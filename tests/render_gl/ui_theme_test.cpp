@@ -126,12 +126,15 @@ TEST(TextFont, QuicksandWhenInstalledElseDejaVuSaidOnceElseNothing) {
     const char* normal;  // the file the normal weight is drawn with, null: none
     const char* bold;
     bool fallback;
+    const char* symbols;  // the face for letters Quicksand lacks
   };
   const Case cases[] = {
-      {"Quicksand, both weights", {kQuicksandMedium, kQuicksandBold, kDejaVu}, kQuicksandMedium, kQuicksandBold, false},
-      {"Quicksand without its bold face", {kQuicksandMedium}, kQuicksandMedium, kQuicksandMedium, false},
-      {"no Quicksand: DejaVu Sans", {kDejaVu, kDejaVuBold}, kDejaVu, kDejaVuBold, true},
-      {"no font at all", {}, nullptr, nullptr, false},
+      {"Quicksand, both weights", {kQuicksandMedium, kQuicksandBold, kDejaVu}, kQuicksandMedium, kQuicksandBold, false,
+       kDejaVu},
+      {"Quicksand without its bold face, nor DejaVu", {kQuicksandMedium}, kQuicksandMedium, kQuicksandMedium, false,
+       nullptr},
+      {"no Quicksand: DejaVu Sans", {kDejaVu, kDejaVuBold}, kDejaVu, kDejaVuBold, true, nullptr},
+      {"no font at all", {}, nullptr, nullptr, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -141,6 +144,7 @@ TEST(TextFont, QuicksandWhenInstalledElseDejaVuSaidOnceElseNothing) {
     EXPECT_EQ(faces.normal, c.normal ? (fonts.path() / c.normal).string() : "");
     EXPECT_EQ(faces.bold, c.bold ? (fonts.path() / c.bold).string() : "");
     EXPECT_EQ(faces.fallback, c.fallback);
+    EXPECT_EQ(faces.symbols, c.symbols ? (fonts.path() / c.symbols).string() : "");
     EXPECT_EQ(log.Count(kFallback), c.fallback ? 1u : 0u);
     if (!c.normal) {
       EXPECT_EQ(log.lines().size(), 1u) << "no font is an error of its own";
@@ -153,7 +157,7 @@ TEST(TextFont, TheFallbackFontDrawsAndBoldIsItsOwnFace) {
   Offscreen screen(eng.engine(), 64, 64);  // a GL context for the uploads
   ASSERT_TRUE(screen.ready()) << screen.error();
   const gl::FontFaces dejavu{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", true};
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", true, "", ""};
   for (const gl::FontFaces& faces : {gl::FindFontFaces(), dejavu}) {
     SCOPED_TRACE(faces.normal);
     ASSERT_FALSE(faces.normal.empty());
@@ -166,6 +170,28 @@ TEST(TextFont, TheFallbackFontDrawsAndBoldIsItsOwnFace) {
     EXPECT_GT(bold->width, normal->width) << "bold letters are wider";
     EXPECT_EQ(texts.renders(), 2u);
   }
+}
+
+TEST(TextFont, ATextWithALetterQuicksandLacksIsDrawnInDejaVu) {
+  knk_test::TestEngine eng(knk_test::FixtureContent("picture"));
+  Offscreen screen(eng.engine(), 64, 64);
+  ASSERT_TRUE(screen.ready()) << screen.error();
+  const gl::FontFaces shipped = gl::FindFontFaces();
+  if (shipped.fallback || shipped.symbols.empty()) GTEST_SKIP() << "Quicksand and DejaVu Sans are both needed";
+  gl::FontFaces quicksandAlone = shipped;
+  quicksandAlone.symbols.clear();
+  quicksandAlone.symbolsBold.clear();
+  const gl::FontFaces dejavu{shipped.symbols, shipped.symbolsBold, true, "", ""};
+  auto width = [](const gl::FontFaces& faces, const std::string& text) {
+    gl::TextCache texts(faces);
+    const gl::Texture* t = texts.Get(text, 80, 1000, gl::TextAlign::Left);
+    return t ? t->width : -1;
+  };
+  const std::string hand = "\u261d";  // the tutorial's pointing hand
+  EXPECT_EQ(width(shipped, hand), width(dejavu, hand)) << "the hand comes from DejaVu Sans";
+  EXPECT_NE(width(quicksandAlone, hand), width(dejavu, hand)) << "Quicksand alone draws a box in its place";
+  EXPECT_EQ(width(shipped, "Hint"), width(quicksandAlone, "Hint")) << "Latin text stays in Quicksand";
+  EXPECT_NE(width(shipped, "Hint"), width(dejavu, "Hint"));
 }
 
 }  // namespace
