@@ -104,14 +104,30 @@ const Texture* TextureCache::Picture(const std::string& path) {
   return pictures_.emplace(path, std::move(texture)).first->second.get();
 }
 
-const Texture* TextureCache::SpritePicture(engine::Resources& resources, const std::string& spritePath) {
-  if (spritePath.empty()) return nullptr;
-  auto it = spriteTextures_.find(spritePath);
-  if (it == spriteTextures_.end()) {
-    const engine::Sprite* sprite = resources.LoadAsset<engine::Sprite>(spritePath);
-    it = spriteTextures_.emplace(spritePath, sprite ? sprite->texture : std::string()).first;
+TextureCache::SpriteLook TextureCache::Sprite(engine::Resources& resources, const std::string& spritePath) {
+  if (spritePath.empty()) return {};
+  auto it = sprites_.find(spritePath);
+  if (it == sprites_.end()) {
+    SpriteEntry entry;
+    if (const engine::Sprite* sprite = resources.LoadAsset<engine::Sprite>(spritePath)) {
+      entry.texture = sprite->texture;
+      if (sprite->hasBorder()) {
+        if (std::string problem = sprite->BorderProblem(); !problem.empty()) {
+          engine::Debug::LogWarning("Renderer: the sprite \"" + spritePath + "\" cannot be sliced: " + problem +
+                                    "; drawn stretched whole");
+        } else {
+          const engine::Vec4 b = sprite->border;
+          const float units = 100.0f / (sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.0f);
+          entry.sliced = true;
+          entry.borderUnits = {b.x * units, b.y * units, b.z * units, b.w * units};
+          entry.borderUv = {b.x / sprite->size.x, b.y / sprite->size.y, b.z / sprite->size.x, b.w / sprite->size.y};
+        }
+      }
+    }
+    it = sprites_.emplace(spritePath, std::move(entry)).first;
   }
-  return Picture(it->second);
+  const SpriteEntry& e = it->second;
+  return {Picture(e.texture), e.sliced, e.borderUnits, e.borderUv};
 }
 
 const Texture* TextureCache::RuntimePicture(const std::shared_ptr<const engine::Texture2D>& picture) {
@@ -133,43 +149,89 @@ const Texture* TextureCache::RuntimePicture(const std::shared_ptr<const engine::
   return it->second.texture.get();
 }
 
-TextCache::TextCache() {
+FontFaces FindFontFaces(const std::filesystem::path& fontsDir) {
+  auto present = [](const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec);
+  };
+  FontFaces faces;
+  const std::filesystem::path quicksand = fontsDir / "quicksand", dejavu = fontsDir / "dejavu";
+  if (present(quicksand / "Quicksand-Medium.ttf")) {
+    faces.normal = (quicksand / "Quicksand-Medium.ttf").string();
+    faces.bold = present(quicksand / "Quicksand-Bold.ttf") ? (quicksand / "Quicksand-Bold.ttf").string() : faces.normal;
+    if (present(dejavu / "DejaVuSans.ttf")) {
+      faces.symbols = (dejavu / "DejaVuSans.ttf").string();
+      faces.symbolsBold =
+          present(dejavu / "DejaVuSans-Bold.ttf") ? (dejavu / "DejaVuSans-Bold.ttf").string() : faces.symbols;
+    }
+    return faces;
+  }
+  if (present(dejavu / "DejaVuSans.ttf")) {
+    faces.normal = (dejavu / "DejaVuSans.ttf").string();
+    faces.bold = present(dejavu / "DejaVuSans-Bold.ttf") ? (dejavu / "DejaVuSans-Bold.ttf").string() : faces.normal;
+    faces.fallback = true;
+    engine::Debug::LogWarning("Renderer: the game's font Quicksand is not installed (fonts-quicksand); texts are drawn in "
+                              "DejaVu Sans");
+    return faces;
+  }
+  engine::Debug::LogError("Renderer: neither Quicksand (fonts-quicksand) nor DejaVu Sans (fonts-dejavu-core) is "
+                          "installed in " + fontsDir.string() + "; texts are not drawn");
+  return faces;
+}
+
+TextCache::TextCache(FontFaces faces) : faces_(std::move(faces)) {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     engine::Debug::LogError(std::string("Renderer: text cannot be drawn: ") + TTF_GetError());
-    return;
+    faces_ = {};
   }
-  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                           "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-      fontPath_ = path;
-      return;
-    }
-  }
-  engine::Debug::LogError("Renderer: DejaVu Sans is not installed (fonts-dejavu-core); texts are not drawn");
 }
 
 TextCache::~TextCache() {
   entries_.clear();
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  for (auto& [key, font] : fonts_)
+    if (font) TTF_CloseFont(font);
   if (TTF_WasInit()) TTF_Quit();
 }
 
-TTF_Font* TextCache::Font(int pixelSize) {
-  if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-  fonts_[pixelSize] = font;
+TTF_Font* TextCache::Font(const std::string& path, int pixelSize) {
+  std::pair key{path, pixelSize};
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+  if (!font) engine::Debug::LogError("Renderer: the font " + path + " cannot be opened: " + TTF_GetError());
+  fonts_.emplace(std::move(key), font);
   return font;
 }
 
-const Texture* TextCache::Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align) {
+namespace {
+
+// Whether `font` has every letter of the UTF-8 `text` (line breaks aside).
+bool HasEveryGlyph(TTF_Font* font, const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    Uint32 code = length == 1 ? c : c & (0xFF >> (length + 1));
+    for (int k = 1; k < length && i + static_cast<size_t>(k) < text.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
+    i += static_cast<size_t>(length);
+    if (code != '\n' && code != '\r' && !TTF_GlyphIsProvided32(font, code)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const Texture* TextCache::Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align,
+                               FontWeight weight) {
   if (text.empty() || !ready()) return nullptr;
   pixelSize = std::clamp(pixelSize, 4, 512);
-  Key key{text, pixelSize, wrapWidth, static_cast<int>(align)};
+  Key key{text, pixelSize, wrapWidth, static_cast<int>(align), static_cast<int>(weight)};
   auto it = entries_.find(key);
   if (it == entries_.end()) {
-    TTF_Font* font = Font(pixelSize);
+    const bool bold = weight == FontWeight::Bold;
+    TTF_Font* font = Font(bold ? faces_.bold : faces_.normal, pixelSize);
     if (!font) return nullptr;
+    if (!faces_.symbols.empty() && !HasEveryGlyph(font, text))
+      if (TTF_Font* symbols = Font(bold ? faces_.symbolsBold : faces_.symbols, pixelSize)) font = symbols;
     TTF_SetFontWrappedAlign(font, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                : TTF_WRAPPED_ALIGN_RIGHT);

@@ -1,7 +1,8 @@
 // Textures of the renderer: pictures decoded with SDL2_image from the content
 // folder's resources ("Icons/teacup" is resources/Icons/teacup.png), and
-// rendered text (SDL2_ttf, DejaVu Sans) kept between frames so unchanged
-// text is never rendered again.
+// rendered text (SDL2_ttf: the game's rounded font, Quicksand, or DejaVu Sans
+// where it is missing) kept between frames so unchanged text is never
+// rendered again.
 #pragma once
 
 #include <SDL2/SDL_ttf.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "engine/core/math.h"
 
 namespace engine {
 class Resources;
@@ -49,8 +52,20 @@ class TextureCache {
   explicit TextureCache(std::vector<std::filesystem::path> resourcesDirs);
   // The picture at a texture path; null when there is none (warned once per path).
   const Texture* Picture(const std::string& path);
-  // The picture of a sprite asset by path; null when it has none.
-  const Texture* SpritePicture(engine::Resources& resources, const std::string& spritePath);
+  // A sprite asset as the UI draws it: its picture (null when it has none)
+  // and, for a sprite with valid slice borders, the borders (left, bottom,
+  // right, top) in canvas units and as fractions of the picture. Bad borders
+  // are logged once per sprite, and the sprite is drawn unsliced.
+  struct SpriteLook {
+    const Texture* picture = nullptr;
+    bool sliced = false;
+    engine::Vec4 borderUnits, borderUv;
+  };
+  SpriteLook Sprite(engine::Resources& resources, const std::string& spritePath);
+  // The same for a sprite made at run time (never sliced).
+  const Texture* SpritePicture(engine::Resources& resources, const std::string& spritePath) {
+    return Sprite(resources, spritePath).picture;
+  }
   // A picture made at run time, uploaded on first use; dropped once no one
   // holds the picture any more.
   const Texture* RuntimePicture(const std::shared_ptr<const engine::Texture2D>& picture);
@@ -60,7 +75,12 @@ class TextureCache {
  private:
   std::vector<std::filesystem::path> dirs_;
   std::map<std::string, std::unique_ptr<Texture>, std::less<>> pictures_;  // null: missing
-  std::map<std::string, std::string, std::less<>> spriteTextures_;
+  struct SpriteEntry {
+    std::string texture;
+    bool sliced = false;
+    engine::Vec4 borderUnits, borderUv;
+  };
+  std::map<std::string, SpriteEntry, std::less<>> sprites_;
   struct Runtime {
     std::weak_ptr<const engine::Texture2D> picture;
     std::unique_ptr<Texture> texture;
@@ -71,19 +91,36 @@ class TextureCache {
 };
 
 enum class TextAlign { Left, Center, Right };
+enum class FontWeight { Normal, Bold };
 
-// Text rendered white (tinted when drawn), by content, pixel size, wrap width
-// and alignment. Entries not drawn for a while are dropped.
+// The font files text is drawn with: the game's rounded font, Quicksand
+// (fonts-quicksand), found in `fontsDir`; where it is missing, DejaVu Sans
+// (fonts-dejavu-core), said once in the log. A missing bold face is drawn
+// with the normal one. Both empty: no font at all (logged as an error).
+// Quicksand has Latin letters only: a text with a letter or sign it lacks
+// (the tutorial's pointing hand) is drawn whole in DejaVu Sans, the
+// `symbols` faces.
+struct FontFaces {
+  std::string normal, bold;
+  bool fallback = false;  // DejaVu Sans in place of Quicksand
+  std::string symbols, symbolsBold;
+};
+FontFaces FindFontFaces(const std::filesystem::path& fontsDir = "/usr/share/fonts/truetype");
+
+// Text rendered white (tinted when drawn), by content, weight, pixel size,
+// wrap width and alignment. Entries not drawn for a while are dropped.
 class TextCache {
  public:
-  TextCache();
+  explicit TextCache(FontFaces faces = FindFontFaces());
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  bool ready() const { return !fontPath_.empty(); }
+  bool ready() const { return !faces_.normal.empty(); }
+  const FontFaces& faces() const { return faces_; }
   // Null for empty text or when no font could be opened.
-  const Texture* Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align);
+  const Texture* Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align,
+                     FontWeight weight = FontWeight::Normal);
   // Drops what was not used in the last `frames` calls to EndFrame.
   void EndFrame(int frames = 120);
   size_t entries() const { return entries_.size(); }
@@ -91,14 +128,14 @@ class TextCache {
   size_t bytes() const;
 
  private:
-  TTF_Font* Font(int pixelSize);
-  using Key = std::tuple<std::string, int, int, int>;
+  TTF_Font* Font(const std::string& path, int pixelSize);
+  using Key = std::tuple<std::string, int, int, int, int>;
   struct Entry {
     std::unique_ptr<Texture> texture;
     uint64_t lastUsed = 0;
   };
-  std::string fontPath_;
-  std::map<int, TTF_Font*> fonts_;
+  FontFaces faces_;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::map<Key, Entry> entries_;
   uint64_t frame_ = 0;
   uint64_t renders_ = 0;

@@ -137,6 +137,32 @@ class UiBuilder {
   std::vector<Renderer::Impl::UiBatch>& batches_;
 };
 
+// Nine parts: the corners at the sprite's border size (in canvas units, times
+// the element's scale), the edges stretched along one axis, the middle along
+// both. An element smaller than its two corners shrinks them alike.
+void DrawSliced(UiBuilder& ui, const TextureCache::SpriteLook& look, Rect rect, Vec2 scale, Color c) {
+  float left = look.borderUnits.x * std::abs(scale.x), right = look.borderUnits.z * std::abs(scale.x);
+  float bottom = look.borderUnits.y * std::abs(scale.y), top = look.borderUnits.w * std::abs(scale.y);
+  if (left + right > rect.width) {
+    const float k = rect.width / (left + right);
+    left *= k, right *= k;
+  }
+  if (bottom + top > rect.height) {
+    const float k = rect.height / (bottom + top);
+    bottom *= k, top *= k;
+  }
+  const float xs[4] = {rect.x, rect.x + left, rect.x + rect.width - right, rect.x + rect.width};
+  const float ys[4] = {rect.y, rect.y + bottom, rect.y + rect.height - top, rect.y + rect.height};
+  const float us[4] = {0, look.borderUv.x, 1 - look.borderUv.z, 1};
+  const float vs[4] = {0, look.borderUv.y, 1 - look.borderUv.w, 1};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) {
+      const Rect part{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
+      if (part.width <= 0 || part.height <= 0) continue;
+      ui.Quad(part, {us[column], vs[row]}, {us[column + 1], vs[row + 1]}, c, look.picture);
+    }
+}
+
 void DrawImage(UiBuilder& ui, const engine::Image& image, Rect rect, Color c, const Texture* texture) {
   const float amount = image.fillAmount();
   switch (image.fillMethod) {
@@ -179,7 +205,8 @@ const Texture* PlaceText(TextCache& texts, const engine::Text& text, const engin
   const float scale = std::abs(frame.scale.y);
   const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
   if (pixelSize <= 0 || rect.width <= 0) return nullptr;
-  const Texture* t = texts.Get(text.text, pixelSize, static_cast<int>(rect.width), align);
+  const FontWeight weight = text.fontStyle == engine::FontStyle::Bold ? FontWeight::Bold : FontWeight::Normal;
+  const Texture* t = texts.Get(text.text, pixelSize, static_cast<int>(rect.width), align, weight);
   if (!t) return nullptr;
   const float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
   const float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - w) * 0.5f : rect.x + rect.width - w;
@@ -254,10 +281,16 @@ uint64_t Renderer::Impl::PrepareUi() {
       if (c.a <= 0) continue;
       ++stats->uiElements;
       if (auto* image = dynamic_cast<engine::Image*>(g)) {
-        const Texture* picture = image->overrideSprite && image->overrideSprite->picture
-                                     ? textures.RuntimePicture(image->overrideSprite->picture)
-                                     : textures.SpritePicture(engine.resources(), image->sprite);
-        DrawImage(ui, *image, e.frame.rect(), c, picture);
+        if (image->overrideSprite && image->overrideSprite->picture) {
+          DrawImage(ui, *image, e.frame.rect(), c, textures.RuntimePicture(image->overrideSprite->picture));
+          continue;
+        }
+        const TextureCache::SpriteLook look = textures.Sprite(engine.resources(), image->sprite);
+        if (look.sliced && look.picture && image->imageType == engine::ImageType::Sliced &&
+            image->fillMethod == engine::FillMethod::None)
+          DrawSliced(ui, look, e.frame.rect(), e.frame.scale, c);
+        else
+          DrawImage(ui, *image, e.frame.rect(), c, look.picture);
       } else if (auto* text = dynamic_cast<engine::Text*>(g)) {
         DrawText(ui, texts, *text, e.frame, c);
       }

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libbullet-dev
   sweethome3d-furniture libtinyobjloader-dev libmeshoptimizer-dev libzip-dev
-  libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core xvfb xdotool xauth
+  libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core fonts-quicksand xvfb xdotool xauth
   python3
   libcurl4-openssl-dev ca-certificates libcpp-httplib-dev
 )

@@ -27,6 +27,12 @@ class Graphic : public Component {
   float EffectiveAlpha() const;
 };
 
+// How an image covers its rect: Simple stretches the whole sprite; Sliced
+// keeps the sprite's slice borders (its corners) at their size and stretches
+// only the middle, so one rounded sprite serves every panel and button.
+// A sprite without valid borders is drawn Simple.
+enum class ImageType { Simple = 0, Sliced = 1 };
+
 enum class FillMethod { None = 0, Horizontal = 1, Vertical = 2, Radial360 = 3 };
 // Where a fill starts: for Horizontal 0 left, 1 right; for Vertical 0 bottom,
 // 1 top; for Radial360 0 bottom, 1 right, 2 top, 3 left.
@@ -38,6 +44,7 @@ class Image : public Graphic {
   static void Reflect(Reflector<Image>& r) {
     r.Base<Graphic>()
         .Field("sprite", &Image::sprite)
+        .Field("imageType", &Image::imageType)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillAmount", &Image::fillAmount_)
         .Field("fillOrigin", &Image::fillOrigin)
@@ -49,6 +56,7 @@ class Image : public Graphic {
   // A sprite made at run time (a downloaded picture); drawn in place of
   // `sprite` while set. Not saved in scenes.
   std::shared_ptr<const Sprite> overrideSprite;
+  ImageType imageType = ImageType::Simple;
   FillMethod fillMethod = FillMethod::None;
   int fillOrigin = 0;
   bool fillClockwise = true;
@@ -63,6 +71,9 @@ class Image : public Graphic {
   float fillAmount_ = 1;
 };
 
+// The weight of a text's letters: Bold for titles and buttons.
+enum class FontStyle { Normal = 0, Bold = 1 };
+
 enum class TextAnchor {
   UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
 };
@@ -74,6 +85,7 @@ class Text : public Graphic {
     r.Base<Graphic>()
         .Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)
+        .Field("fontStyle", &Text::fontStyle)
         .Field("alignment", &Text::alignment)
         .Field("outlineColor", &Text::outlineColor)
         .Field("outlineWidth", &Text::outlineWidth)
@@ -86,6 +98,7 @@ class Text : public Graphic {
 
   std::string text;
   int fontSize = 32;
+  FontStyle fontStyle = FontStyle::Normal;
   TextAnchor alignment = TextAnchor::UpperLeft;
   // A rim around the letters, so a label stays readable over the 3D scene:
   // its colour (alpha 0: none) and width in canvas units.

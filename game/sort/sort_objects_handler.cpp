@@ -53,6 +53,8 @@ void SortObjectsHandler::EnterInitLevel(engine::Ref<Guide> /*guide*/, engine::Re
 }
 
 void SortObjectsHandler::InitSortObjectsHandler() {
+  // The level canvas is every level's: sort levels have no hints.
+  if (CanvasManager* cm = CanvasManager::instance.get()) SetActive(cm->hintParent, false);
   allObjects.clear();
   if (objectsParent)
     for (engine::Transform* child : objectsParent->transform().children()) allObjects.emplace_back(&child->gameObject());

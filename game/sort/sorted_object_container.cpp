@@ -50,6 +50,9 @@ void SortedObjectContainer::InitContainer(const std::string& objName, engine::Re
   containerObjectName = objName;
   requiredPos = transform().position();
   if (engine::Text* label = nameText.get()) label->text = objName;
+  // The level canvas holds a plate for every container a level may have;
+  // one shows only over a container in play.
+  if (labelPlate) labelPlate->SetActive(true);
   objectsHandler_ = objectsHandler;
   objectCapacity = maxCapacity;
   // A new kind starts an empty container.

@@ -102,6 +102,7 @@ TEST(SortLevel, EachShippedLevelLabelsUpToFourContainersWithKindsInPlayAndStarts
     EXPECT_EQ(GameHandler::gameState, GameState::GameStart) << "no objective panel, no countdown";
     EXPECT_TRUE(s.sort->camera->isCamActive) << "dragging at once";
     EXPECT_FALSE(s.screens->TimerObj->activeSelf());
+    EXPECT_FALSE(s.screens->hintParent->activeSelf()) << "the level canvas's hint button is not for sort levels";
     const int kinds = static_cast<int>(s.sort->activeObjects.size());
     EXPECT_GE(kinds, 4);
     EXPECT_EQ(s.sort->containerInitialized, std::min(4, kinds));
@@ -120,7 +121,10 @@ TEST(SortLevel, EachShippedLevelLabelsUpToFourContainersWithKindsInPlayAndStarts
       const auto* rect = c.labelPlate->GetComponent<engine::RectTransform>();
       EXPECT_NEAR(rect->anchorMin.x * 720, at.x, 80) << c.containerObjectName;
       EXPECT_GE(c.nameText->fontSize, 44);
+      EXPECT_TRUE(c.labelPlate->activeInHierarchy()) << "a container in play shows its plate";
     }
+    for (size_t i = static_cast<size_t>(s.sort->containerInitialized); i < s.sort->objectContainers.size(); ++i)
+      EXPECT_FALSE(s.sort->objectContainers[i]->labelPlate->activeSelf()) << "no plate over a container out of play";
     EXPECT_EQ(labelled.size(), static_cast<size_t>(s.sort->containerInitialized)) << "one kind a container";
     EXPECT_TRUE(s.Problems().empty()) << s.Problems().front();
   }
