@@ -122,8 +122,12 @@ Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
 void World::GoLive(Component& c) {
   c.live_ = true;
   if (!c.started_ && !c.startQueued_) {
-    c.startQueued_ = true;
-    startQueue_.push_back(c.handle_);
+    if (c.type_->hooks() & (kHookStart | kHookUpdate | kHookLateUpdate | kHookFixedUpdate)) {
+      c.startQueued_ = true;
+      startQueue_.push_back(c.handle_);
+    } else {
+      c.started_ = true;  // nothing waits on its start: a scene's scenery costs the start pass nothing
+    }
   }
   c.OnEnable();
 }
