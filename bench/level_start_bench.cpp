@@ -131,7 +131,8 @@ void BM_LevelStart(benchmark::State& state) {
   for (int f = 0; f < kFrames; ++f)
     if (frameMs[f] > kBudgetMs) over += " " + std::to_string(f) + " (" + std::to_string(frameMs[f]) + " ms)";
   if (!over.empty()) {
-    const std::string why = "frames over the budget of 2 ms of engine time:" + over;
+    const std::string why = "frames over the budget of 2 ms of engine time:" + over + "; load " +
+                            std::to_string(loadMs) + " ms, unload " + std::to_string(unloadMs) + " ms";
     state.SkipWithError(why.c_str());
   }
 }
