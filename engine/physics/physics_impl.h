@@ -17,9 +17,11 @@
 //   and the broadphase moves it into its fixed tree and leaves it there, so
 //   an idle step costs next to nothing however much scenery there is, while
 //   rays, sweeps and contacts find it through the broadphase as ever. After
-//   scenery comes in bulk (a level load) the fixed tree is rebuilt top-down
-//   once it holds it: a sweep through 100,000 props then visits a few nodes
-//   where the tree built one insertion at a time made it visit thousands.
+//   scenery comes in bulk the fixed tree is rebuilt top-down once it holds
+//   it: a sweep through 100,000 props then visits a few nodes where the tree
+//   built one insertion at a time made it visit thousands. After a scene
+//   load that happens in the load (SettleStatics); scenery added in play
+//   joins the tree within a few steps and is rebuilt then.
 // - The pair filter keeps static-static (and kinematic-static) pairs out of
 //   the pair cache, checks the layer matrix, and keeps a body's own trigger
 //   away from the body.
@@ -232,7 +234,9 @@ struct Impl {
   void UpdateJointCaps();
   void ShiftForKinematics();
   void RefreshAabbs();
-  void RebuildStaticTree();
+  void RebuildStaticTree();  // when due after scenery came in
+  void SettleStatics();      // now: new scenery into the fixed tree, rebuilt
+  void OptimizeFixedTree();
 
   // Which collider of `object` a contact or hit is on (`child`: the child
   // index Bullet reports for a compound shape).

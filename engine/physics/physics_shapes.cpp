@@ -11,6 +11,9 @@ namespace engine::physics_detail {
 namespace {
 
 constexpr float kMinSize = 1e-4f;  // Bullet wants every size above zero
+// A corner rounded by a margin m sits m (sqrt(3) - 1) inside the box's own:
+// this keeps it within a millimetre.
+constexpr float kBoxMargin = 0.001f / 0.7320508f;
 
 enum ShapeKind : int { kBox = 0, kSphere = 1, kCapsule = 2, kHull = 3 };
 
@@ -113,8 +116,9 @@ btCollisionShape* ShapeCache::Acquire(const ShapeKey& key) {
     switch (key.kind) {
       case kBox: {
         auto box = std::make_unique<btBoxShape>(btVector3(key.a, key.b, key.c));
-        // Bullet keeps the margin inside the box; a small box gets a smaller one.
-        box->setMargin(std::min(0.04f, 0.2f * std::min({key.a, key.b, key.c})));
+        // Bullet keeps the margin inside the box and rounds the edges and
+        // corners by it: small enough, sweeps that graze the box find it.
+        box->setMargin(std::min(kBoxMargin, 0.1f * std::min({key.a, key.b, key.c})));
         e.shape = std::move(box);
         break;
       }

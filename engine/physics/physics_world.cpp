@@ -271,8 +271,20 @@ void Impl::AddStatic(ColliderRec* c) {
 }
 
 void Impl::RebuildStaticTree() {
-  const int fixed = broadphase.m_sets[1].m_leaves;
   if (rebuildAtStep == 0 || stepCount < rebuildAtStep) return;
+  OptimizeFixedTree();
+}
+
+void Impl::SettleStatics() {
+  if (rebuildAtStep == 0) return;  // no new scenery
+  // A new proxy joins the fixed tree once the broadphase's passes have left
+  // it unmoved through every stage of the moving set: run those passes now.
+  for (int i = 0; i < btDbvtBroadphase::STAGECOUNT; ++i) broadphase.calculateOverlappingPairs(&dispatcher);
+  OptimizeFixedTree();
+}
+
+void Impl::OptimizeFixedTree() {
+  const int fixed = broadphase.m_sets[1].m_leaves;
   rebuildAtStep = 0;
   if (staticsSinceRebuild >= 64 && staticsSinceRebuild * 8 >= fixed) broadphase.m_sets[1].optimizeTopDown();
   staticsSinceRebuild = 0;
@@ -602,6 +614,11 @@ void PhysicsWorld::PhysicsStep(float step) {
 }
 
 void PhysicsWorld::DeliverContacts() { impl_->Deliver(); }
+
+void PhysicsWorld::AfterSceneLoad() {
+  impl_->Flush();
+  impl_->SettleStatics();
+}
 
 Vec3 PhysicsWorld::gravity() const { return physics_detail::FromBt(impl_->gravity); }
 

@@ -48,6 +48,12 @@ class PhysicsWorld : public FrameSystem {
   bool queriesHitTriggers() const;
   void SetQueriesHitTriggers(bool hit);
 
+  // Brings a freshly loaded scene's colliders in and settles its scenery in
+  // the broadphase's fixed tree now, behind the loading screen, where the
+  // first steps of the level would otherwise do it (tens of milliseconds
+  // at 10,000 pieces).
+  void AfterSceneLoad();
+
   // Re-reads every collider's pose, scale, layer and body from the scene
   // (after moving scenery or reparenting colliders from game code).
   void SyncTransforms();

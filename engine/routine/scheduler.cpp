@@ -23,7 +23,10 @@ struct Scheduler::Entry {
   uint64_t parkSeq = 0;
   int activeDepth = 0;  // >0 while its code is on the call stack
   bool cancelled = false;
+  mutable size_t placeInOwner = 0;
 };
+
+size_t& Scheduler::PlaceInOwner::operator()(const Entry& e) const { return e.placeInOwner; }
 
 void Routine::promise_type::unhandled_exception() {
   try {
@@ -70,7 +73,7 @@ RoutineHandle Scheduler::Start(HandleId owner, Routine routine) {
   e.resumeAt = routine.handle();
   e.root = std::move(routine);
   storage_[e.id.index] = std::move(entry);
-  byOwner_[OwnerKey(owner)].push_back(e.id);
+  byOwner_[OwnerKey(owner)].push_back(&e);
   HandleId id = e.id;
   Resume(e);
   return {table_.Get(id) ? id : HandleId{}};
@@ -105,7 +108,7 @@ void Scheduler::Remove(Entry& e) {
   HandleId id = e.id;
   auto it = byOwner_.find(OwnerKey(e.owner));
   if (it != byOwner_.end()) {
-    std::erase(it->second, id);
+    it->second.erase(&e);
     if (it->second.empty()) byOwner_.erase(it);
   }
   table_.Erase(id);
@@ -122,7 +125,10 @@ void Scheduler::Stop(RoutineHandle routine) {
 void Scheduler::StopAll(HandleId owner) {
   auto it = byOwner_.find(OwnerKey(owner));
   if (it == byOwner_.end()) return;
-  std::vector<HandleId> ids = it->second;
+  // Stopping one may start or stop others: go by handle.
+  std::vector<HandleId> ids;
+  ids.reserve(it->second.size());
+  for (const Entry* e : it->second) ids.push_back(e->id);
   for (HandleId id : ids)
     if (Entry* e = table_.Get(id)) Remove(*e);
 }
@@ -144,16 +150,14 @@ void Scheduler::ParkRunning(std::coroutine_handle<> resumeAt, WaitRequest wait) 
   switch (wait.kind) {
     case WaitKind::Seconds:
     case WaitKind::SecondsRealtime:
-      if (wait.seconds < kMinWait) {
-        nextFrame_.push_back(p);
-      } else if (wait.kind == WaitKind::Seconds) {
-        p.wake = time_ + wait.seconds;
-        seconds_.push(p);
-      } else {
-        p.wake = unscaledTime_ + wait.seconds;
-        realtime_.push(p);
-      }
+    {
+      const double now = wait.kind == WaitKind::Seconds ? time_ : unscaledTime_;
+      p.wake = now + wait.seconds;
+      // A wake the clock has reached already is a wait for the next frame.
+      if (wait.seconds < kMinWait || p.wake <= now + kClockSlack) nextFrame_.push_back(p);
+      else (wait.kind == WaitKind::Seconds ? seconds_ : realtime_).push(p);
       break;
+    }
     case WaitKind::NextFrame: nextFrame_.push_back(p); break;
     case WaitKind::EndOfFrame: endOfFrame_.push_back(p); break;
     case WaitKind::FixedStep: fixedStep_.push_back(p); break;
@@ -169,13 +173,13 @@ Scheduler::Entry* Scheduler::Live(const Parked& p) const {
   return (e && !e->cancelled && e->parkSeq == p.seq) ? e : nullptr;
 }
 
-void Scheduler::PopDue(WakeHeap& heap, double now, std::vector<Parked>& out) const {
-  std::vector<Parked> heldBack;  // began waiting this frame: due from the next one
+void Scheduler::PopDue(WakeHeap& heap, double now, std::vector<Parked>& out) {
+  // The clock stands still within a frame and a wait begun in one is due
+  // after it (ParkRunning): whatever is due now began in an earlier frame.
   while (!heap.empty() && heap.top().wake <= now + kClockSlack) {
-    (heap.top().frame < frame_ ? out : heldBack).push_back(heap.top());
+    out.push_back(heap.top());
     heap.pop();
   }
-  for (const Parked& p : heldBack) heap.push(p);
 }
 
 void Scheduler::ResumeList(std::vector<Parked>& list) {

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/placed_list.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/handle.h"
 
@@ -77,11 +78,15 @@ class Scheduler {
   void Resume(Entry& entry);
   void Remove(Entry& entry);
   void ResumeList(std::vector<Parked>& list);
-  void PopDue(WakeHeap& heap, double now, std::vector<Parked>& out) const;
+  static void PopDue(WakeHeap& heap, double now, std::vector<Parked>& out);
+
+  struct PlaceInOwner {
+    size_t& operator()(const Entry& e) const;
+  };
 
   SlotTable<Entry> table_;
   std::vector<std::unique_ptr<Entry>> storage_;  // by slot index
-  std::unordered_map<uint64_t, std::vector<HandleId>> byOwner_;
+  std::unordered_map<uint64_t, PlacedList<Entry, PlaceInOwner>> byOwner_;  // in start order
   std::vector<Parked> nextFrame_, endOfFrame_, fixedStep_, until_;
   std::unordered_map<uint64_t, std::function<bool()>> conditions_;  // by park sequence
   WakeHeap seconds_, realtime_;

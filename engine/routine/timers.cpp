@@ -22,7 +22,7 @@ TimerHandle Timers::Schedule(HandleId owner, double delay, double interval, std:
   t.createdFrame = frame_;
   t.seq = ++seq_;
   queue_.push({t.due, t.seq, t.id});
-  byOwner_[OwnerKey(owner)].push_back(t.id);
+  byOwner_[OwnerKey(owner)].push_back(&t);
   HandleId id = t.id;
   storage_[id.index] = std::move(timer);
   return {id};
@@ -33,7 +33,7 @@ void Timers::Erase(HandleId id) {
   if (!t) return;
   auto it = byOwner_.find(OwnerKey(t->owner));
   if (it != byOwner_.end()) {
-    std::erase(it->second, id);
+    it->second.erase(t);
     if (it->second.empty()) byOwner_.erase(it);
   }
   table_.Erase(id);
@@ -42,28 +42,29 @@ void Timers::Erase(HandleId id) {
 
 void Timers::Cancel(TimerHandle timer) { Erase(timer.id); }
 
-void Timers::CancelAll(HandleId owner) {
+std::vector<HandleId> Timers::OwnedBy(HandleId owner) const {
+  std::vector<HandleId> ids;
   auto it = byOwner_.find(OwnerKey(owner));
-  if (it == byOwner_.end()) return;
-  std::vector<HandleId> ids = it->second;
-  for (HandleId id : ids) Erase(id);
+  if (it == byOwner_.end()) return ids;
+  ids.reserve(it->second.size());
+  for (const Timer* t : it->second) ids.push_back(t->id);
+  return ids;
+}
+
+void Timers::CancelAll(HandleId owner) {
+  for (HandleId id : OwnedBy(owner)) Erase(id);
 }
 
 void Timers::Cancel(HandleId owner, std::string_view method) {
-  auto it = byOwner_.find(OwnerKey(owner));
-  if (it == byOwner_.end()) return;
-  std::vector<HandleId> ids = it->second;
-  for (HandleId id : ids)
+  for (HandleId id : OwnedBy(owner))
     if (Timer* t = table_.Get(id); t && !t->fn && t->method == method) Erase(id);
 }
 
 bool Timers::IsPending(HandleId owner, std::string_view method) const {
   auto it = byOwner_.find(OwnerKey(owner));
   if (it == byOwner_.end()) return false;
-  return std::any_of(it->second.begin(), it->second.end(), [&](HandleId id) {
-    Timer* t = table_.Get(id);
-    return t && !t->fn && t->method == method;
-  });
+  return std::any_of(it->second.begin(), it->second.end(),
+                     [&](const Timer* t) { return !t->fn && t->method == method; });
 }
 
 bool Timers::IsPending(HandleId owner) const { return byOwner_.count(OwnerKey(owner)) > 0; }

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/placed_list.h"
 #include "engine/scene/handle.h"
 
 namespace engine {
@@ -54,6 +55,10 @@ class Timers {
     std::function<void()> fn;
     uint64_t createdFrame = 0;
     uint64_t seq = 0;
+    mutable size_t placeInOwner = 0;
+  };
+  struct PlaceInOwner {
+    size_t& operator()(const Timer& t) const { return t.placeInOwner; }
   };
   struct Queued {
     double due;
@@ -64,11 +69,12 @@ class Timers {
     bool operator()(const Queued& a, const Queued& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
   };
   void Erase(HandleId id);
+  std::vector<HandleId> OwnedBy(HandleId owner) const;  // in schedule order
 
   NamedCall call_;
   SlotTable<Timer> table_;
   std::vector<std::unique_ptr<Timer>> storage_;
-  std::unordered_map<uint64_t, std::vector<HandleId>> byOwner_;
+  std::unordered_map<uint64_t, PlacedList<Timer, PlaceInOwner>> byOwner_;  // in schedule order
   std::priority_queue<Queued, std::vector<Queued>, Later> queue_;
   double time_ = 0;
   uint64_t frame_ = 0;

@@ -42,6 +42,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   // Order of the systems in each frame: UI input, physics, animation, audio.
   ui_ = std::make_unique<UiSystem>(*this);
   physics_ = std::make_unique<PhysicsWorld>(*this);
+  // A level's scenery settles in the physics while its scene loads.
+  scenes_->sceneLoaded.push_back([this](int) { physics_->AfterSceneLoad(); });
   animation_ = std::make_unique<AnimationSystem>(*this);
   audio_ = std::make_unique<AudioSystem>(*this);
   audioOutput_ = std::make_unique<SilentAudioOutput>();

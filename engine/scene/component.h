@@ -122,6 +122,7 @@ constexpr uint32_t HookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) m |= kHookUpdate;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>) m |= kHookLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>) m |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::Start), decltype(&Component::Start)>) m |= kHookStart;
   return m;
 }
 template <class T>

@@ -82,6 +82,10 @@ class GameObject {
   bool building_ = false;           // being filled by a load or clone: no hooks yet
   bool destroying_ = false;
   ObjectHome home_ = ObjectHome::Scene;
+  struct PlaceInRoots {
+    size_t& operator()(const GameObject& o) const { return o.placeInRoots_; }
+  };
+  mutable size_t placeInRoots_ = 0;  // kept by the world's list of roots it is in
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -60,6 +60,7 @@ enum HookBits : uint32_t {
   kHookUpdate = 1u << 0,
   kHookLateUpdate = 1u << 1,
   kHookFixedUpdate = 1u << 2,
+  kHookStart = 1u << 3,
 };
 
 class TypeInfo {

@@ -70,17 +70,12 @@ Transform* Transform::GetChild(int index) const {
 }
 
 int Transform::GetSiblingIndex() const {
-  const auto& list = parent_ ? parent_->children_ : std::vector<Transform*>{};
-  auto it = std::find(list.begin(), list.end(), this);
-  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+  return parent_ ? static_cast<int>(parent_->children_.indexOf(this)) : 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
-  auto& list = parent_->children_;
-  std::erase(list, this);
-  index = std::clamp(index, 0, static_cast<int>(list.size()));
-  list.insert(list.begin() + index, this);
+  parent_->children_.move(this, static_cast<size_t>(std::max(index, 0)));
 }
 
 void Transform::SetAsLastSibling() {

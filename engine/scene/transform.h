@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/placed_list.h"
 
 namespace engine {
 
@@ -66,7 +67,7 @@ class Transform {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
-  const std::vector<Transform*>& children() const { return children_; }
+  const std::vector<Transform*>& children() const { return children_.items(); }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -78,9 +79,13 @@ class Transform {
 
  private:
   friend class World;
+  struct PlaceInParent {
+    size_t& operator()(const Transform& t) const { return t.placeInParent_; }
+  };
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  mutable size_t placeInParent_ = 0;  // kept by the parent's children_
+  PlacedList<Transform, PlaceInParent> children_;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};

@@ -37,7 +37,7 @@ World::World()
 
 World::~World() {
   // Destroy everything without hooks: the game is over.
-  std::vector<GameObject*> all = roots_;
+  std::vector<GameObject*> all = roots_.items();
   all.insert(all.end(), templateRoots_.begin(), templateRoots_.end());
   for (GameObject* root : all) Free(*root);
   if (g_current == this) g_current = nullptr;
@@ -122,8 +122,12 @@ Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
 void World::GoLive(Component& c) {
   c.live_ = true;
   if (!c.started_ && !c.startQueued_) {
-    c.startQueued_ = true;
-    startQueue_.push_back(c.handle_);
+    if (c.type_->hooks() & (kHookStart | kHookUpdate | kHookLateUpdate | kHookFixedUpdate)) {
+      c.startQueued_ = true;
+      startQueue_.push_back(c.handle_);
+    } else {
+      c.started_ = true;  // nothing waits on its start: a scene's scenery costs the start pass nothing
+    }
   }
   c.OnEnable();
 }
@@ -229,11 +233,10 @@ void World::SetHome(GameObject& object, ObjectHome home) {
 
 void World::Detach(GameObject& o) {
   if (Transform* p = o.transform_.parent_) {
-    std::erase(p->children_, &o.transform_);
+    p->children_.erase(&o.transform_);
     o.transform_.parent_ = nullptr;
-  } else {
-    std::erase(roots_, &o);
-    std::erase(templateRoots_, &o);
+  } else if (!roots_.erase(&o)) {
+    templateRoots_.erase(&o);
   }
 }
 
@@ -416,13 +419,10 @@ void World::FreeComponent(Component& c) {
 
 void World::Free(GameObject& object) {
   // Children first; the object's own slot last so handles to it read empty.
-  std::vector<Transform*> children = object.transform_.children_;
+  std::vector<Transform*> children = object.transform_.children_.items();
   for (Transform* t : children) Free(t->gameObject());
   for (auto& c : object.components_) FreeComponent(*c);
-  if (object.transform_.parent_ == nullptr) {
-    std::erase(roots_, &object);
-    std::erase(templateRoots_, &object);
-  }
+  if (object.transform_.parent_ == nullptr && !roots_.erase(&object)) templateRoots_.erase(&object);
   uint32_t index = object.handle_.index;
   objects_.Erase(object.handle_);
   std::unique_ptr<GameObject> dying = std::move(objectStore_[index]);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/placed_list.h"
 #include "engine/routine/scheduler.h"
 #include "engine/routine/timers.h"
 #include "engine/scene/game_object.h"
@@ -76,7 +77,7 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   // Roots of the scene and of the kept objects, in order.
-  const std::vector<GameObject*>& roots() const { return roots_; }
+  const std::vector<GameObject*>& roots() const { return roots_.items(); }
   size_t objectCount() const { return objects_.live(); }
 
   void SetParent(Transform& child, Transform* parent, bool worldPositionStays);
@@ -126,8 +127,9 @@ class World {
   SlotTable<GameObject> objects_;
   std::vector<std::unique_ptr<GameObject>> objectStore_;  // by slot index
   SlotTable<Component> components_;
-  std::vector<GameObject*> roots_;
-  std::vector<GameObject*> templateRoots_;
+  using RootList = PlacedList<GameObject, GameObject::PlaceInRoots>;
+  RootList roots_;
+  RootList templateRoots_;
   std::vector<HandleId> updateList_, lateList_, fixedList_;
   std::vector<HandleId> startQueue_;
   struct PendingDestroy {

@@ -206,4 +206,51 @@ TEST_F(Hierarchy, FindSeesActiveObjectsOnlyByNameOrPath) {
   EXPECT_EQ(engine::GameObject::FindWithTag("Clock")->transform().parent(), nullptr);
 }
 
+// Objects leave their parent's children and the world's roots without
+// disturbing the order of the rest: children, sibling indices, roots and
+// what Find returns first all read as if each had been erased on its own.
+TEST_F(Hierarchy, RemovingObjectsKeepsTheOrderOfTheRest) {
+  engine::World& world = eng_.world();
+  auto childNames = [](const engine::GameObject& o) {
+    std::string out;
+    for (const engine::Transform* t : o.transform().children()) out += t->gameObject().name();
+    return out;
+  };
+  auto rootNames = [&world] {
+    std::string out;
+    for (const engine::GameObject* r : world.roots()) out += r->name();
+    return out;
+  };
+
+  engine::GameObject& shelf = Make("S", {}, {}, {1, 1, 1});
+  std::vector<engine::GameObject*> kids, roots;
+  for (char c : std::string("abcdefgh")) kids.push_back(&world.CreateObject(std::string(1, c), &shelf.transform()));
+  for (char c : std::string("ABCDEF")) roots.push_back(&world.CreateObject(std::string(1, c)));
+
+  // Every other child and root destroyed in one frame, one more at once.
+  for (size_t i = 0; i < kids.size(); i += 2) world.Destroy(*kids[i]);
+  for (size_t i = 1; i < roots.size(); i += 2) world.Destroy(*roots[i]);
+  world.DestroyImmediate(*roots[0]);
+  eng_.Step();
+  EXPECT_EQ(childNames(shelf), "bdfh");
+  EXPECT_EQ(rootNames(), "SCE");
+  EXPECT_EQ(shelf.transform().childCount(), 4);
+  EXPECT_EQ(shelf.transform().GetChild(2), &kids[5]->transform());
+  EXPECT_EQ(kids[7]->transform().GetSiblingIndex(), 3);
+
+  // Reparenting out of one list and into the end of another, and moving
+  // within a list, after those holes.
+  kids[3]->transform().SetParent(nullptr);
+  roots[2]->transform().SetParent(&shelf.transform());
+  EXPECT_EQ(childNames(shelf), "bfhC");
+  EXPECT_EQ(rootNames(), "SEd");
+  roots[2]->transform().SetAsFirstSibling();
+  kids[1]->transform().SetSiblingIndex(2);
+  EXPECT_EQ(childNames(shelf), "Cfbh");
+  for (int i = 0; i < shelf.transform().childCount(); ++i)
+    EXPECT_EQ(shelf.transform().GetChild(i)->GetSiblingIndex(), i);
+  EXPECT_EQ(engine::GameObject::Find("S/h"), kids[7]);
+  EXPECT_EQ(engine::GameObject::Find("d"), kids[3]);
+}
+
 }  // namespace
