@@ -275,17 +275,17 @@ uniform vec2 uTexel;
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 // A cheap edge filter where there is no multisampling: across a sharp step
-// in brightness the pixel takes in its neighbours; flat areas stay as they are.
+// in brightness the pixel takes in its neighbours; flat areas stay as they
+// are. Each of the two looks half a pixel off the diagonal is filtered, the
+// average of four pixels: three looks see the eight around.
 void main() {
   vec3 c = texture(uScene, vUv).rgb;
-  vec3 a = texture(uScene, vUv + vec2(-uTexel.x, -uTexel.y)).rgb;
-  vec3 b = texture(uScene, vUv + vec2(uTexel.x, -uTexel.y)).rgb;
-  vec3 d = texture(uScene, vUv + vec2(-uTexel.x, uTexel.y)).rgb;
-  vec3 e = texture(uScene, vUv + vec2(uTexel.x, uTexel.y)).rgb;
-  float lc = Luma(c), la = Luma(a), lb = Luma(b), ld = Luma(d), le = Luma(e);
-  float lo = min(lc, min(min(la, lb), min(ld, le))), hi = max(lc, max(max(la, lb), max(ld, le)));
-  float edge = clamp((hi - lo - 0.06) * 4.0, 0.0, 0.6);
-  fragColor = vec4(mix(c, (a + b + d + e) * 0.25, edge), 1.0);
+  vec3 a = texture(uScene, vUv + uTexel * 0.5).rgb;
+  vec3 b = texture(uScene, vUv - uTexel * 0.5).rgb;
+  float lc = Luma(c), la = Luma(a), lb = Luma(b);
+  float range = max(lc, max(la, lb)) - min(lc, min(la, lb));
+  float edge = clamp((range - 0.05) * 5.0, 0.0, 0.7);
+  fragColor = vec4(mix(c, (a + b) * 0.5, edge), 1.0);
 }
 )";
 

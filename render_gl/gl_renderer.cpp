@@ -225,7 +225,8 @@ void Renderer::Render() {
     const bool high = quality_ == Quality::High;
     look.shadows = high;
     look.samples = high && multisampling_ && multisamplingAvailable() ? std::min(4, impl_->maxSamples) : 0;
-    look.postFilter = high && look.samples == 0;
+    // A scene drawn smaller is smoothed by being scaled up: no filter then.
+    look.postFilter = high && look.samples == 0 && resolutionScale_ >= 1;
     look.scale = resolutionScale_;
   }
   // Timed, each pass waits for the one before to be done.

@@ -95,14 +95,20 @@ TEST_F(RenderLook, HighQualitySmoothsEdgesWithOrWithoutMultisampling) {
   EXPECT_EQ(GreyPixels(screen_), 0) << "low quality draws hard edges";
   // The renderer's own choice first: samples on a GPU, the filter on a
   // software rasterizer, where samples cost more than the rest of the frame.
+  // Drawn smaller and without samples, the scene is smoothed by its scaling up alone.
   struct Case {
     const char* what;
     std::optional<bool> multisampling;
-  } cases[] = {{"the renderer's own choice", std::nullopt}, {"multisampled", true}, {"the post filter", false}};
+    float scale = 1;
+  } cases[] = {{"the renderer's own choice", std::nullopt},
+               {"multisampled", true},
+               {"the post filter", false},
+               {"scaled up", false, 0.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gl::Renderer& r = screen_.renderer();
     if (c.multisampling) r.SetMultisampling(*c.multisampling);
+    r.SetResolutionScale(c.scale);
     Capture(gl::Quality::High);
     EXPECT_EQ(r.stats().samples > 0, c.multisampling.value_or(!r.softwareRasterizer()) && r.multisamplingAvailable());
     EXPECT_GT(GreyPixels(screen_), 40) << "the square's edges stay jagged";
