@@ -12,6 +12,7 @@
 // under `taskset -c 2,3` for a two-core phone; figures in bench/README.md.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -71,10 +72,14 @@ void BM_DrawFirstLevel(benchmark::State& state) {
   renderer->Finish();
 
   double shadowMs = 0;
+  int shadowRedraws = 0, frames = 0;
   for (auto _ : state) {
     renderer->Render();
     renderer->Finish();
+    shadowRedraws += renderer->stats().shadowDrawCalls > 0 ? 1 : 0;
+    ++frames;
   }
+  const int drawCalls = renderer->stats().drawCalls;
   if (look == kHigh) {
     state.counters["software_rasterizer"] = renderer->softwareRasterizer() ? 1 : 0;
     // The shadow pass timed on its own, drawn anew each time (the game
@@ -85,10 +90,12 @@ void BM_DrawFirstLevel(benchmark::State& state) {
       shadowMs += renderer->stats().shadowMs / 10;
     }
     state.counters["shadow_ms"] = shadowMs;
+    // The share of frames that drew the map anew: only those where what casts shadows moved.
+    state.counters["shadow_redraws"] = static_cast<double>(shadowRedraws) / std::max(frames, 1);
     state.counters["shadow_draw_calls"] = renderer->stats().shadowDrawCalls;
     state.counters["samples"] = renderer->stats().samples;
   }
-  state.counters["draw_calls"] = renderer->stats().drawCalls;
+  state.counters["draw_calls"] = drawCalls;  // of a frame as the game draws it, not the timed shadow passes
   state.counters["objects"] = renderer->stats().objects;
   state.counters["triangles"] = renderer->stats().triangles;
   state.counters["ui_elements"] = renderer->stats().uiElements;
