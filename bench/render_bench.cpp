@@ -1,13 +1,18 @@
 // Drawing the first level after its intro at 1080 x 1920 with the OpenGL
 // renderer on whatever GL the machine has (Mesa's software renderer on a
 // machine without a GPU), offscreen: grouped, instanced draws against one
-// draw call per object; and the looks: high quality (shadows, multisampling),
-// low, low with the scene at 70 % resolution, against the reference (the
-// flat look the game had before shadows and colour correction, drawn the
-// old way). Reports the draw calls and objects of a frame, and at high the
-// shadow pass's time. Run it under `taskset -c 2,3` for a two-core phone.
+// draw call per object; and the looks: high quality as the game draws it
+// (shadows, and multisampling where it pays: the edge filter on a software
+// rasterizer), high with each way of smoothing edges, low, low with the
+// scene at 70 % resolution, against the reference (the flat look the game
+// had before shadows and colour correction, drawn the old way). Reports the
+// draw calls and objects of a frame, and at high the shadow pass's time.
+// "CPU" is the time of every thread of the process, the GL driver's
+// included: on a loaded machine it is steadier than the wall time. Run it
+// under `taskset -c 2,3` for a two-core phone; figures in bench/README.md.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -21,7 +26,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-enum Look { kReference, kHigh, kLow, kLowScaled, kHighFiltered };
+enum Look { kReference, kHigh, kLow, kLowScaled, kHighFiltered, kHighMultisampled };
 
 void BM_DrawFirstLevel(benchmark::State& state) {
   const bool batching = state.range(0) != 0;
@@ -56,34 +61,45 @@ void BM_DrawFirstLevel(benchmark::State& state) {
   for (int i = 0; i < 600; ++i) engine.Step(kFrame);  // past the intro: the camera at rest
   renderer->SetBatching(batching);
   renderer->SetReferenceLook(look == kReference);
-  renderer->SetQuality(look == kHigh || look == kHighFiltered ? gl::Quality::High : gl::Quality::Low);
-  renderer->SetMultisampling(look != kHighFiltered);
+  const bool high = look == kHigh || look == kHighFiltered || look == kHighMultisampled;
+  renderer->SetQuality(high ? gl::Quality::High : gl::Quality::Low);
+  // kHigh as the game draws it: multisampled only where that pays.
+  if (look == kHighFiltered) renderer->SetMultisampling(false);
+  if (look == kHighMultisampled) renderer->SetMultisampling(true);
   renderer->SetResolutionScale(look == kLowScaled ? 0.7f : 1.0f);
   renderer->Render();
   renderer->Finish();
 
   double shadowMs = 0;
+  int shadowRedraws = 0, frames = 0;
   for (auto _ : state) {
     renderer->Render();
     renderer->Finish();
+    shadowRedraws += renderer->stats().shadowDrawCalls > 0 ? 1 : 0;
+    ++frames;
   }
+  const int drawCalls = renderer->stats().drawCalls;
   if (look == kHigh) {
+    state.counters["software_rasterizer"] = renderer->softwareRasterizer() ? 1 : 0;
     // The shadow pass timed on its own, drawn anew each time (the game
     // redraws it only when what casts shadows moves).
-    renderer->SetTimingShadowPass(true);
+    renderer->SetTimingPasses(true);
     for (int i = 0; i < 10; ++i) {
       renderer->Render();
       shadowMs += renderer->stats().shadowMs / 10;
     }
     state.counters["shadow_ms"] = shadowMs;
+    // The share of frames that drew the map anew: only those where what casts shadows moved.
+    state.counters["shadow_redraws"] = static_cast<double>(shadowRedraws) / std::max(frames, 1);
     state.counters["shadow_draw_calls"] = renderer->stats().shadowDrawCalls;
     state.counters["samples"] = renderer->stats().samples;
   }
-  state.counters["draw_calls"] = renderer->stats().drawCalls;
+  state.counters["draw_calls"] = drawCalls;  // of a frame as the game draws it, not the timed shadow passes
   state.counters["objects"] = renderer->stats().objects;
+  state.counters["triangles"] = renderer->stats().triangles;
   state.counters["ui_elements"] = renderer->stats().uiElements;
   static constexpr const char* kLooks[] = {"reference (old look)", "high", "low", "low, scene at 70 %",
-                                           "high, edge filter instead of multisampling"};
+                                           "high, edge filter instead of multisampling", "high, multisampled"};
   state.SetLabel(std::string(kLooks[look]) + (batching ? ", grouped" : ", one draw per object"));
 }
 BENCHMARK(BM_DrawFirstLevel)
@@ -92,8 +108,10 @@ BENCHMARK(BM_DrawFirstLevel)
     ->Args({1, kLow})
     ->Args({1, kLowScaled})
     ->Args({1, kHighFiltered})
+    ->Args({1, kHighMultisampled})
     ->Args({0, kReference})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace

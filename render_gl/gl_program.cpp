@@ -1,5 +1,6 @@
 #include "render_gl/gl_program.h"
 
+#include <string_view>
 #include <vector>
 
 namespace gl {
@@ -13,6 +14,19 @@ vec3 ToLinear(vec3 c) { return c * c; }
 vec3 ToSrgb(vec3 c) { return sqrt(clamp(c, 0.0, 1.0)); }
 )";
 
+// The tone curve, for the scene shaders: straight through the darks and
+// mids, so colours stay true, with a shoulder that rolls bright light off
+// toward white instead of clipping it flat.
+const char* const kToneFunction = R"(
+uniform float uExposure;
+vec3 Tone(vec3 x) {
+  x *= uExposure;
+  const float knee = 0.6;
+  vec3 over = max(x - knee, 0.0);
+  return min(x, knee) + over / (1.0 + over / (1.0 - knee));
+}
+)";
+
 std::string Header(bool fragment) {
   if (epoxy_is_desktop_gl()) return "#version 330 core\n";
   // Shadow lookups need full precision; every GLES 3.0 device has it.
@@ -20,7 +34,9 @@ std::string Header(bool fragment) {
 }
 
 GLuint Compile(GLenum kind, const char* body, const std::string& defines, std::string& error) {
-  std::string source = Header(kind == GL_FRAGMENT_SHADER) + defines + kColorFunctions + body;
+  std::string source = Header(kind == GL_FRAGMENT_SHADER) + defines + kColorFunctions;
+  if (std::string_view(body).find("Tone(") != std::string_view::npos) source += kToneFunction;
+  source += body;
   const char* text = source.c_str();
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &text, nullptr);
@@ -88,18 +104,30 @@ uniform mat4 uShadowMatrix;  // world to the shadow map's texture space and dept
 uniform float uShadowNormalOffset;
 out vec3 vShadow;
 #endif
-#ifndef PIXEL_POINTS
-// Point lights per vertex: on the game's small props nobody sees the difference.
-uniform int uPointCount;
-uniform vec4 uPointPosition[4];  // xyz, range
-uniform vec3 uPointColor[4];
-out vec3 vPointLight;
-#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vAlbedo;  // the colour as linear light
+#ifndef REFERENCE
+// The light is gathered per vertex: the sky and ground, the sun, up to four
+// point lights. The game's surfaces are flat or small, and shaded per vertex
+// they look the same as per pixel, at a fraction of a software renderer's
+// time. Only the shadow is looked up per pixel.
+uniform vec3 uSky;             // ambient from above, linear
+uniform vec3 uGround;          // ambient from below (bounce), linear
+uniform vec3 uLightDirection;  // where the light shines to
+uniform vec3 uLightColor;      // colour times intensity, linear
+uniform int uPointCount;
+uniform vec4 uPointPosition[4];  // xyz, range
+uniform vec3 uPointColor[4];
+#ifdef SHADOWS
+out vec3 vAmbient;   // all the light but the sun's
+out vec3 vSunlight;  // the sun's where nothing is in its way
+#else
+out vec3 vShade;  // the albedo times all the light: a pixel brings in its texture and tones it
+#endif
+#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -114,23 +142,27 @@ void main() {
   vAlbedo = iColor.rgb;
 #else
   vAlbedo = uLit == 1 ? ToLinear(iColor.rgb) : iColor.rgb;
-#endif
   vec3 n = normalize(vNormal);
   if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
 #ifdef SHADOWS
   vShadow = (uShadowMatrix * vec4(vWorld + n * uShadowNormalOffset, 1.0)).xyz;
 #endif
-#ifndef PIXEL_POINTS
-  vPointLight = vec3(0.0);
-  if (uLit == 1) {
-    for (int i = 0; i < 4; ++i) {
-      if (i >= uPointCount) break;
-      vec3 d = uPointPosition[i].xyz - vWorld;
-      float dist = length(d);
-      float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
-      vPointLight += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 1e-4)), 0.0);
-    }
+  // Sky from above, bounce from the ground below: nothing goes black.
+  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  for (int i = 0; i < 4; ++i) {
+    if (i >= uPointCount) break;
+    vec3 d = uPointPosition[i].xyz - vWorld;
+    float dist = length(d);
+    float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
+    ambient += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 1e-4)), 0.0);
   }
+  vec3 sunlight = uLightColor * max(dot(n, -uLightDirection), 0.0);
+#ifdef SHADOWS
+  vAmbient = ambient;
+  vSunlight = sunlight;
+#else
+  vShade = vAlbedo * (ambient + sunlight);
+#endif
 #endif
   gl_Position = uViewProjection * world;
 }
@@ -143,38 +175,26 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vAlbedo;
 uniform int uLit;
-uniform int uTextured;
 uniform int uDisc;
 uniform sampler2D uTexture;
+#ifdef REFERENCE
 uniform vec3 uCameraPosition;
-uniform vec3 uSky;             // ambient from above, linear
-uniform vec3 uGround;          // ambient from below (bounce), linear
-uniform vec3 uLightDirection;  // where the light shines to
-uniform vec3 uLightColor;      // colour times intensity, linear
-uniform float uExposure;
-#ifdef SHADOWS
-uniform highp sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
-in vec3 vShadow;
-#endif
-#ifdef PIXEL_POINTS
+uniform vec3 uSky;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
 uniform int uPointCount;
 uniform vec4 uPointPosition[4];  // xyz, range
 uniform vec3 uPointColor[4];
+#elif defined(SHADOWS)
+uniform highp sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+in vec3 vShadow;
+in vec3 vAmbient;
+in vec3 vSunlight;
 #else
-in vec3 vPointLight;
+in vec3 vShade;
 #endif
 out vec4 fragColor;
-
-// The tone curve: straight through the darks and mids, so colours stay
-// true, with a shoulder that rolls bright light off toward white instead of
-// clipping it flat.
-vec3 Tone(vec3 x) {
-  x *= uExposure;
-  const float knee = 0.6;
-  vec3 over = max(x - knee, 0.0);
-  return min(x, knee) + over / (1.0 + over / (1.0 - knee));
-}
 
 #ifdef SHADOWS
 // Two filtered looks across the point (each a 2 x 2 comparison): a soft
@@ -189,7 +209,7 @@ float Sunlit() {
 #endif
 
 void main() {
-  vec4 tex = uTextured == 1 ? texture(uTexture, vUv) : vec4(1.0);
+  vec4 tex = texture(uTexture, vUv);  // a white one when the surface has none
   float alpha = vColor.a * tex.a;
   if (uDisc == 1) {
     float r = length(vUv - vec2(0.5)) * 2.0;
@@ -200,20 +220,12 @@ void main() {
     fragColor = vec4(vColor.rgb * tex.rgb, alpha);
     return;
   }
+#ifdef REFERENCE
+  // The old look, lit per pixel: flat ambient, the sun, four point lights,
+  // colours lit as stored.
   vec3 n = normalize(vNormal);
   if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
-#ifdef REFERENCE
-  vec3 light = uSky;  // the old look: flat ambient, colours lit as stored
-#else
-  // Sky from above, bounce from the ground below: nothing goes black.
-  vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
-#endif
-  float sun = max(dot(n, -uLightDirection), 0.0);
-#ifdef SHADOWS
-  if (sun > 0.0) sun *= Sunlit();
-#endif
-  light += uLightColor * sun;
-#ifdef PIXEL_POINTS
+  vec3 light = uSky + uLightColor * max(dot(n, -uLightDirection), 0.0);
   for (int i = 0; i < 4; ++i) {
     if (i >= uPointCount) break;
     vec3 d = uPointPosition[i].xyz - vWorld;
@@ -221,13 +233,13 @@ void main() {
     float fall = clamp(1.0 - dist / uPointPosition[i].w, 0.0, 1.0);
     light += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 1e-4)), 0.0);
   }
-#else
-  light += vPointLight;
-#endif
-#ifdef REFERENCE
   fragColor = vec4(vAlbedo * tex.rgb * light, alpha);
-#else
+#elif defined(SHADOWS)
+  vec3 light = vAmbient;
+  if (max(vSunlight.r, max(vSunlight.g, vSunlight.b)) > 0.0) light += vSunlight * Sunlit();
   fragColor = vec4(ToSrgb(Tone(vAlbedo * ToLinear(tex.rgb) * light)), alpha);
+#else
+  fragColor = vec4(ToSrgb(Tone(vShade * ToLinear(tex.rgb))), alpha);
 #endif
 }
 )";
@@ -263,17 +275,17 @@ uniform vec2 uTexel;
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 // A cheap edge filter where there is no multisampling: across a sharp step
-// in brightness the pixel takes in its neighbours; flat areas stay as they are.
+// in brightness the pixel takes in its neighbours; flat areas stay as they
+// are. Each of the two looks half a pixel off the diagonal is filtered, the
+// average of four pixels: three looks see the eight around.
 void main() {
   vec3 c = texture(uScene, vUv).rgb;
-  vec3 a = texture(uScene, vUv + vec2(-uTexel.x, -uTexel.y)).rgb;
-  vec3 b = texture(uScene, vUv + vec2(uTexel.x, -uTexel.y)).rgb;
-  vec3 d = texture(uScene, vUv + vec2(-uTexel.x, uTexel.y)).rgb;
-  vec3 e = texture(uScene, vUv + vec2(uTexel.x, uTexel.y)).rgb;
-  float lc = Luma(c), la = Luma(a), lb = Luma(b), ld = Luma(d), le = Luma(e);
-  float lo = min(lc, min(min(la, lb), min(ld, le))), hi = max(lc, max(max(la, lb), max(ld, le)));
-  float edge = clamp((hi - lo - 0.06) * 4.0, 0.0, 0.6);
-  fragColor = vec4(mix(c, (a + b + d + e) * 0.25, edge), 1.0);
+  vec3 a = texture(uScene, vUv + uTexel * 0.5).rgb;
+  vec3 b = texture(uScene, vUv - uTexel * 0.5).rgb;
+  float lc = Luma(c), la = Luma(a), lb = Luma(b);
+  float range = max(lc, max(la, lb)) - min(lc, min(la, lb));
+  float edge = clamp((range - 0.05) * 5.0, 0.0, 0.7);
+  fragColor = vec4(mix(c, (a + b) * 0.5, edge), 1.0);
 }
 )";
 

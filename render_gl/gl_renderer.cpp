@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -161,13 +162,16 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Engine& engine, std::string& 
   Impl& impl = *r->impl_;
   if (!impl.sceneHigh.Build(kSceneVertex, kSceneFragment, error, "#define SHADOWS\n") ||
       !impl.sceneLow.Build(kSceneVertex, kSceneFragment, error) ||
-      !impl.sceneReference.Build(kSceneVertex, kSceneFragment, error, "#define REFERENCE\n#define PIXEL_POINTS\n") ||
+      !impl.sceneReference.Build(kSceneVertex, kSceneFragment, error, "#define REFERENCE\n") ||
       !impl.shadowDepth.Build(kShadowVertex, kShadowFragment, error) ||
       !impl.present.Build(kPresentVertex, kPresentFragment, error) || !impl.outline.Build(kOutlineVertex, kOutlineFragment, error) || !impl.ui.Build(kUiVertex, kUiFragment, error))
     return nullptr;
   if (auto mesh = engine::Meshes::Primitive("Quad")) {
     impl.Upload(*mesh);
   }
+  r->multisampling_ = !r->softwareRasterizer();
+  // To measure the game against the way it drew before (bench/README.md).
+  if (const char* old = std::getenv("KNK_REFERENCE_LOOK"); old && std::string(old) == "1") r->reference_ = true;
   engine.AddSystem(r.get());
   return r;
 }
@@ -187,7 +191,16 @@ void Renderer::SetResolutionScale(float scale) { resolutionScale_ = std::clamp(s
 
 bool Renderer::multisamplingAvailable() const { return impl_->maxSamples >= 2; }
 
+bool Renderer::softwareRasterizer() const {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    if (renderer.find(software) != std::string::npos) return true;
+  return false;
+}
+
 void Renderer::Render() {
+  const FrameStats shown = stats_;
   stats_ = {};
   impl_->stats = &stats_;
   impl_->batching = batching_;
@@ -198,6 +211,7 @@ void Renderer::Render() {
     const uint64_t digest = (impl_->PrepareScene() * 1099511628211ull ^ impl_->PrepareUi()) * 1099511628211ull ^ settings;
     if (!invalid_ && digest == lastDigest_ && !overlay_) {
       unchanged_ = true;
+      stats_ = shown;  // what the screen shows is still the last frame drawn
       impl_->prepared.reset();
       impl_->uiPrepared = false;
       return;
@@ -211,21 +225,35 @@ void Renderer::Render() {
     const bool high = quality_ == Quality::High;
     look.shadows = high;
     look.samples = high && multisampling_ && multisamplingAvailable() ? std::min(4, impl_->maxSamples) : 0;
-    look.postFilter = high && look.samples == 0;
+    // A scene drawn smaller is smoothed by being scaled up: no filter then.
+    look.postFilter = high && look.samples == 0 && resolutionScale_ >= 1;
     look.scale = resolutionScale_;
   }
+  // Timed, each pass waits for the one before to be done.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point mark = Clock::now();
+  auto lap = [&](double& ms) {
+    if (!timePasses_) return;
+    glFinish();
+    const Clock::time_point now = Clock::now();
+    ms = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+  };
+  if (timePasses_) {
+    glFinish();
+    mark = Clock::now();
+  }
   if (look.shadows) {
-    if (timeShadows_) glFinish();
-    const auto start = std::chrono::steady_clock::now();
-    impl_->RenderShadowMap(timeShadows_);
-    if (timeShadows_) {
-      glFinish();
-      stats_.shadowMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
+    impl_->RenderShadowMap(timePasses_);
+    lap(stats_.shadowMs);
   }
   impl_->RenderScene(look);
+  lap(stats_.sceneMs);
+  impl_->PresentScene();
+  lap(stats_.presentMs);
   impl_->RenderUi();
   if (overlay_) impl_->RenderOverlay(frameMs_);
+  lap(stats_.uiMs);
 }
 
 void Renderer::Finish() const { glFinish(); }

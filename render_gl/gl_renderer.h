@@ -22,14 +22,19 @@
 namespace gl {
 
 // High: shadows from the directional light and multisampling (or the edge
-// filter where the context has none). Low, for weak phones: neither. Point
-// lights are lit per vertex in both: their soft glow looks the same.
+// filter where the context has none, or where samples cost too much). Low,
+// for weak phones: neither. Both light per vertex (sky, ground, sun, point
+// lights) and look up only the texture, the shadow and the tone curve per
+// pixel.
 enum class Quality { Low, High };
 
 struct FrameStats {
   int drawCalls = 0;
   int shadowDrawCalls = 0;  // of drawCalls: the shadow map's (0 on frames that reuse it)
-  double shadowMs = 0;      // the shadow pass's time, when timed (SetTimingShadowPass)
+  // Each pass's time, when timed (SetTimingPasses): the shadow map, the 3D
+  // scene (gathering included), bringing it to the screen (the edge filter or
+  // the scaling copy) and the UI.
+  double shadowMs = 0, sceneMs = 0, presentMs = 0, uiMs = 0;
   int sceneWidth = 0, sceneHeight = 0;  // the resolution the 3D scene was drawn at
   int samples = 0;          // multisampling of the 3D scene (0: one sample)
   int objects = 0;  // renderers and particle effects drawn
@@ -78,17 +83,22 @@ class Renderer : public engine::FrameSystem {
   float resolutionScale() const { return resolutionScale_; }
   // Off: no multisampling even where the context has it, so high quality
   // smooths edges with the post filter instead (as on contexts without).
+  // On by default, except on a software rasterizer (Mesa's llvmpipe), where
+  // four samples a pixel cost more than the rest of the frame together and
+  // the filter smooths edges at a fraction of the price.
   void SetMultisampling(bool allowed) { multisampling_ = allowed; }
   // Whether the context can multisample the scene at all.
   bool multisamplingAvailable() const;
+  // Whether the context rasterizes on the CPU.
+  bool softwareRasterizer() const;
   // For benchmarks: the frame drawn the way the game drew it before shadows,
   // hemisphere light and colour correction (flat ambient, four point lights
   // per pixel, straight onto the screen), to measure against.
   void SetReferenceLook(bool on) { reference_ = on; }
-  // For benchmarks: waits for the GPU around the shadow pass to time it
-  // (FrameStats::shadowMs); and draws the shadow map every frame, not only
-  // when what casts shadows has moved.
-  void SetTimingShadowPass(bool on) { timeShadows_ = on; }
+  // For benchmarks: waits for the GPU around each pass to time it
+  // (FrameStats::shadowMs and the others); and draws the shadow map every
+  // frame, not only when what casts shadows has moved.
+  void SetTimingPasses(bool on) { timePasses_ = on; }
   const FrameStats& stats() const { return stats_; }
   // The pictures uploaded so far (decoded sizes): a level's texture memory.
   size_t textureBytes() const;
@@ -123,7 +133,7 @@ class Renderer : public engine::FrameSystem {
   float resolutionScale_ = 1;
   bool multisampling_ = true;
   bool reference_ = false;
-  bool timeShadows_ = false;
+  bool timePasses_ = false;
   bool skipUnchanged_ = false, unchanged_ = false, invalid_ = true;
   uint64_t lastDigest_ = 0;
   bool overlay_ = false;

@@ -64,7 +64,11 @@ struct Renderer::Impl {
   // Gathers what every camera shows; returns a digest of it (and of the
   // lights). RenderScene draws what was gathered (gathering first if not).
   uint64_t PrepareScene();
+  // Draws the scene, onto the screen or into the scene target when the look
+  // asks for a picture of its own; PresentScene then brings that picture
+  // onto the screen (through the edge filter, or scaled up).
   void RenderScene(const SceneLook& look);
+  void PresentScene();
   // Builds the UI's triangles; returns a digest of them. RenderUi draws them
   // (building first if not).
   uint64_t PrepareUi();
@@ -82,6 +86,7 @@ struct Renderer::Impl {
   SceneLook look;
   ShadowInfo shadow;
   SceneTarget target;
+  bool sceneOffscreen = false;  // this frame's scene is in `target`
   ShadowMap shadowMap;
   uint64_t shadowSignature = 0;
   int maxSamples = 0;

@@ -381,7 +381,6 @@ class ScenePass {
     const Program& p = r_.SceneProgram();
     glUniform1i(p.Uniform("uLit"), key.lit ? 1 : 0);
     glUniform1i(p.Uniform("uDisc"), key.disc ? 1 : 0);
-    glUniform1i(p.Uniform("uTextured"), key.texture ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, key.texture ? key.texture->id : r_.textures.white().id);
   }
 
@@ -591,7 +590,7 @@ void Renderer::Impl::RenderScene(const SceneLook& frameLook) {
   look = frameLook;
   const int w = engine.platform().screenWidth, h = engine.platform().screenHeight;
   // Straight onto the screen when nothing asks for a picture of its own.
-  const bool offscreen = look.scale < 1 || look.samples > 0 || look.postFilter;
+  const bool offscreen = sceneOffscreen = look.scale < 1 || look.samples > 0 || look.postFilter;
   int sw = w, sh = h;
   if (offscreen) {
     sw = std::max(1, static_cast<int>(std::lround(w * look.scale)));
@@ -611,7 +610,13 @@ void Renderer::Impl::RenderScene(const SceneLook& frameLook) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   for (auto& pass : prepared->passes) pass->Run();
   prepared.reset();
-  if (!offscreen) return;
+}
+
+void Renderer::Impl::PresentScene() {
+  if (!sceneOffscreen) return;
+  sceneOffscreen = false;
+  const int w = engine.platform().screenWidth, h = engine.platform().screenHeight;
+  const int sw = target.width(), sh = target.height();
   glDisable(GL_SCISSOR_TEST);
   if (look.postFilter) {
     const GLuint picture = target.Resolve();

@@ -161,6 +161,9 @@ TEST_F(LevelPicture, TheObjectsCastShadowsOnTheFloorAndCounter) {
   screen.Capture();
   const std::vector<uint8_t> low = screen.rows();
   screen.renderer().SetQuality(gl::Quality::High);
+  // Smoothed with samples, edges change the least (the edge filter, the
+  // default on a software rasterizer, reaches into the neighbours).
+  screen.renderer().SetMultisampling(true);
   screen.Capture();
   // Where only the sun's shadow differs, high quality is darker: under and beside the props.
   int shadowed = 0, lighter = 0;

@@ -4,6 +4,7 @@
 // picture skipped.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/scene/game_object.h"
@@ -92,15 +93,24 @@ TEST_F(RenderLook, HighQualitySmoothsEdgesWithOrWithoutMultisampling) {
   Load(kTurnedSquare);
   Capture(gl::Quality::Low);
   EXPECT_EQ(GreyPixels(screen_), 0) << "low quality draws hard edges";
+  // The renderer's own choice first: samples on a GPU, the filter on a
+  // software rasterizer, where samples cost more than the rest of the frame.
+  // Drawn smaller and without samples, the scene is smoothed by its scaling up alone.
   struct Case {
     const char* what;
-    bool multisampling;
-  } cases[] = {{"multisampled", true}, {"the post filter", false}};
+    std::optional<bool> multisampling;
+    float scale = 1;
+  } cases[] = {{"the renderer's own choice", std::nullopt},
+               {"multisampled", true},
+               {"the post filter", false},
+               {"scaled up", false, 0.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    screen_.renderer().SetMultisampling(c.multisampling);
+    gl::Renderer& r = screen_.renderer();
+    if (c.multisampling) r.SetMultisampling(*c.multisampling);
+    r.SetResolutionScale(c.scale);
     Capture(gl::Quality::High);
-    EXPECT_EQ(screen_.renderer().stats().samples > 0, c.multisampling && screen_.renderer().multisamplingAvailable());
+    EXPECT_EQ(r.stats().samples > 0, c.multisampling.value_or(!r.softwareRasterizer()) && r.multisamplingAvailable());
     EXPECT_GT(GreyPixels(screen_), 40) << "the square's edges stay jagged";
     EXPECT_TRUE(Near(screen_.At(32, 32), {255, 255, 255}, 0)) << "inside the square: untouched";
     EXPECT_TRUE(Near(screen_.At(2, 2), {0, 0, 0}, 0)) << "away from it: untouched";

@@ -72,6 +72,9 @@ TEST_F(RendererTest, DrawCallsGrowWithMeshesAndMaterialsNotObjects) {
                "fields": {"mesh": "Sphere", "materials": ["Paint"]}}]},)";
   objects += R"({"name": "Pane", "position": [0, 0, -1], "components": [{"type": "MeshRenderer",
     "fields": {"mesh": "Quad", "materials": ["Glass"], "color": [1, 1, 0, 1]}}]})";
+  // At low quality: at high, where the context does not multisample (or is
+  // a software rasterizer), the edge filter's pass is one more.
+  screen_.renderer().SetQuality(gl::Quality::Low);
   Draw(objects);
   EXPECT_EQ(screen_.renderer().stats().objects, 51);
   EXPECT_EQ(screen_.renderer().stats().drawCalls, 3);  // boxes, balls, the pane
