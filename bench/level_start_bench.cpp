@@ -42,7 +42,6 @@ engine::EngineConfig Config() {
   config.seed = 3;
   config.platform.screenWidth = 1080;
   config.platform.screenHeight = 1920;
-  config.platform.safeAreaWidth = 1080;
   return config;
 }
 
