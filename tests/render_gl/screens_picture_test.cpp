@@ -263,6 +263,7 @@ TEST_P(ShippedScreens, EveryScreenFitsAndShows) {
     tour.For(1.0);
   }
   ASSERT_TRUE(tour.Until([&] { return tour.Shows("Canvas/Win/Next"); }, 5)) << "no win panel" << tour.Recent();
+  tour.For(1.3);  // the reward's count-up and the stars' pop
   tour.Look("win", "Canvas/Win/Next");
 
   EXPECT_TRUE(tour.ScriptErrors().empty()) << testing::PrintToString(tour.ScriptErrors());
