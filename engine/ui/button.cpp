@@ -10,7 +10,7 @@ bool Button::IsInteractable() const {
 }
 
 void Button::Press() {
-  if (IsInteractable()) onClick.Invoke();
+  if (IsInteractable()) onClick.Invoke(world());
 }
 
 }  // namespace engine

@@ -29,19 +29,17 @@ UiFrame RectTransform::Place(const UiFrame& parent, Vec3 localScale) const {
 
 Rect RectTransform::screenRect() const { return FrameOf(gameObject()).rect(); }
 
-UiFrame ScreenFrame() {
+UiFrame ScreenFrame(const PlatformSettings& screen) {
   UiFrame f;
-  if (Engine* e = Engine::CurrentOrNull()) {
-    const float w = static_cast<float>(e->platform().screenWidth), h = static_cast<float>(e->platform().screenHeight);
-    const float k = CanvasScale(w, h);
-    f.size = {w / k, h / k};
-    f.scale = {k, k};
-  }
+  const float w = static_cast<float>(screen.screenWidth), h = static_cast<float>(screen.screenHeight);
+  const float k = CanvasScale(w, h);
+  f.size = {w / k, h / k};
+  f.scale = {k, k};
   return f;
 }
 
-Vec2 ScreenToCanvas(Vec2 p) {
-  const float k = ScreenFrame().scale.x;
+Vec2 ScreenToCanvas(const PlatformSettings& screen, Vec2 p) {
+  const float k = ScreenFrame(screen).scale.x;
   return {p.x / k, p.y / k};
 }
 
@@ -65,7 +63,7 @@ UiFrame FrameOf(const GameObject& object) {
     if (t->gameObject().GetComponent<Canvas>()) top = chain.size() - 1;
   }
   if (top == SIZE_MAX) top = chain.size() - 1;
-  UiFrame frame = ScreenFrame();
+  UiFrame frame = ScreenFrame(object.world().engine().platform());
   for (size_t i = top; i-- > 0;) frame = ChildFrame(*chain[i], frame);
   return frame;
 }
