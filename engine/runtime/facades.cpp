@@ -52,7 +52,9 @@ void Destroy(Component& component, float delay) { CurrentWorld().Destroy(compone
 void DontDestroyOnLoad(GameObject& object) { CurrentWorld().DontDestroyOnLoad(object); }
 
 Camera* Camera::main() { return g_engine ? main(g_engine->world()) : nullptr; }
-std::vector<Camera*> Camera::allCameras() { return g_engine ? allCameras(g_engine->world()) : std::vector<Camera*>{}; }
+std::vector<Camera*> Camera::allCameras() {
+  return g_engine ? allCameras(g_engine->world()) : std::vector<Camera*>{};
+}
 int Camera::screenWidth() { return (g_engine ? g_engine->platform() : PlatformSettings{}).screenWidth; }
 int Camera::screenHeight() { return (g_engine ? g_engine->platform() : PlatformSettings{}).screenHeight; }
 

@@ -97,7 +97,8 @@ UiSystem::~UiSystem() { engine_.pressButton = nullptr; }
 std::vector<GameObject*> UiSystem::RaycastAll(Vec2 point) const {
   std::vector<Candidate> found;
   int counter = 0;
-  for (GameObject* root : engine_.world().roots()) Collect(*root, ScreenFrame(engine_.platform()), false, 0, 0, counter, point, found);
+  const UiFrame screen = ScreenFrame(engine_.platform());
+  for (GameObject* root : engine_.world().roots()) Collect(*root, screen, false, 0, 0, counter, point, found);
   std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.key() > b.key(); });
   std::vector<GameObject*> out;
   out.reserve(found.size());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,5 +82,40 @@ INSTANTIATE_TEST_SUITE_P(
              {"a:input", "b:input", "b:draw", "b:end"},
              {"b:input", "a:input", "b:draw", "a:draw", "b:end", "a:end"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+
+struct Witness : engine::Component {
+  static constexpr const char* kTypeName = "ShutdownWitness";
+  static void Reflect(engine::Reflector<Witness>&) {}
+  std::vector<std::string>* log = nullptr;
+  ~Witness() override { log->push_back("object gone"); }
+};
+struct Listener : engine::FrameSystem {
+  Listener(engine::Engine& e, std::string name, std::vector<std::string>& log)
+      : e(e), name(std::move(name)), log(log) {}
+  void WorldEnded() override {
+    log.push_back(name + " heard");
+    e.RemoveSystem(this);
+  }
+  engine::Engine& e;
+  std::string name;
+  std::vector<std::string>& log;
+};
+
+// The engine's shutdown hook: every system hears once that the world has
+// ended (its objects already gone), and one that leaves then does not make
+// the walk skip the next.
+TEST(FrameSystemShutdown, EverySystemHearsOnceThatTheWorldEndedAfterItsObjects) {
+  std::vector<std::string> log;
+  {
+    auto t = std::make_unique<knk_test::TestEngine>();
+    t->world().CreateObject("Witness").AddComponent<Witness>()->log = &log;
+    Listener first(t->engine(), "first", log), second(t->engine(), "second", log);
+    t->engine().AddSystem(&first);
+    t->engine().AddSystem(&second);
+    t->Step();
+    t.reset();
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"object gone", "first heard", "second heard"}));
+}
 
 }  // namespace
