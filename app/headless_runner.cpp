@@ -15,6 +15,7 @@
 #include "engine/audio/mixer_output.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 #include "game/core/game_keys.h"
 #include "game/game_types.h"
 #include "services/ads/mobile_ads.h"
@@ -98,7 +99,8 @@ int RunHeadless(const HeadlessOptions& options) {
   game::RegisterGameTypes();
   engine::EngineConfig config = EngineConfigFor(options);
   {
-    engine::Engine engine(std::move(config));
+    engine::ScopedEngine running(std::move(config));
+    engine::Engine& engine = *running;
     game::BindGameKeys(engine.ui());
     if (!options.audioDriver.empty()) AttachSound(engine, options);
     bool booted = options.sceneFile ? engine.BootFile(*options.sceneFile) : engine.Boot(options.scene);

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/mixer_output.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 #include "engine/scene/world.h"
 
 namespace {
@@ -20,7 +21,8 @@ void BM_SoundOutputFrame(benchmark::State& state) {
   const bool mixer = state.range(1) != 0;
   engine::EngineConfig config;
   config.contentDir = KNK_CONTENT_DIR;
-  engine::Engine engine(std::move(config));
+  engine::ScopedEngine running(std::move(config));
+  engine::Engine& engine = *running;
   if (mixer) {
     engine::MixerOptions options;
     options.driver = "dummy";

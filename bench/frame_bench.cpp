@@ -34,7 +34,8 @@ engine::EngineConfig BenchConfig() {
 
 void BM_FrameStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  engine::Engine engine(BenchConfig());
+  engine::ScopedEngine running(BenchConfig());
+  engine::Engine& engine = *running;
   engine::World& world = engine.world();
   for (int i = 0; i < count; ++i) {
     engine::GameObject& o = world.CreateObject("Crate " + std::to_string(i));
@@ -55,7 +56,8 @@ BENCHMARK(BM_FrameStep)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The same frame with nothing in the world: the fixed cost of a step.
 void BM_FrameStepEmpty(benchmark::State& state) {
-  engine::Engine engine(BenchConfig());
+  engine::ScopedEngine running(BenchConfig());
+  engine::Engine& engine = *running;
   engine.Step(kFrame);
   for (auto _ : state) engine.Step(kFrame);
 }

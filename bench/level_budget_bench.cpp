@@ -22,6 +22,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "game/game_types.h"
@@ -71,7 +72,8 @@ double SceneTriangles(engine::World& world) {
 void BM_LevelFrame(benchmark::State& state, LevelRef level) {
   game::RegisterGameTypes();
   game::RegisterShellTypes();
-  engine::Engine engine(Config());
+  engine::ScopedEngine running(Config());
+  engine::Engine& engine = *running;
   if (!Load(engine, level)) {
     state.SkipWithError("the level cannot be loaded");
     return;
@@ -123,7 +125,8 @@ std::string ReadText(const std::filesystem::path& file) {
 void BM_LevelLoad(benchmark::State& state, LevelRef level) {
   game::RegisterGameTypes();
   game::RegisterShellTypes();
-  engine::Engine engine(Config());
+  engine::ScopedEngine running(Config());
+  engine::Engine& engine = *running;
   std::filesystem::path file = level.file;
   if (level.buildIndex >= 0) {
     engine.scenes().LoadBuildList();
@@ -171,7 +174,8 @@ const bool kRegistered = [] {
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
   benchmark::RegisterBenchmark("LevelLoad/PrimitiveLevel1", BM_LevelLoad, baseline)->Unit(benchmark::kMillisecond);
   engine::EngineConfig config = Config();
-  engine::Engine engine(std::move(config));
+  engine::ScopedEngine running(std::move(config));
+  engine::Engine& engine = *running;
   if (!engine.scenes().LoadBuildList()) return false;
   const auto& list = engine.scenes().buildList();
   for (int i = 2; i < static_cast<int>(list.size()); ++i) {

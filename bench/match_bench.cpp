@@ -31,6 +31,7 @@
 #include "engine/physics/reference_world.h"
 #include "engine/render/mesh.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/core/game_handler.h"
@@ -58,7 +59,8 @@ struct Tray {
     config.seed = 7;
     config.platform.screenWidth = 1080;
     config.platform.screenHeight = 1920;
-    eng = std::make_unique<engine::Engine>(config);
+    running = std::make_unique<engine::ScopedEngine>(config);
+    eng = &running->get();
     eng->prefs().SetInt("Tutorial", 1);
     eng->scenes().LoadBuildList();
     const auto& list = eng->scenes().buildList();
@@ -97,7 +99,8 @@ struct Tray {
            p.z < kTrayFar + 0.05f;
   }
   float dt;
-  std::unique_ptr<engine::Engine> eng;
+  std::unique_ptr<engine::ScopedEngine> running;
+  engine::Engine* eng = nullptr;
 };
 
 void BM_MatchDragFeel(benchmark::State& state) {
@@ -228,7 +231,7 @@ const std::vector<HullProp>& HullProps() {
     std::vector<HullProp> out;
     for (const char* kind : kKinds) {
       HullProp p;
-      const auto mesh = engine::Meshes::Find(kind);
+      const auto mesh = engine::Meshes::Find(eng.resources(), kind);
       if (!mesh || mesh->hull.empty()) {
         std::fprintf(stderr, "%s: no imported hull (build the props first)\n", kind);
         std::exit(1);
@@ -308,7 +311,8 @@ void BM_MatchBoxEngine(benchmark::State& state) {
   std::chrono::steady_clock::duration stepping{};
   for (auto _ : state) {
     state.PauseTiming();
-    auto eng = std::make_unique<engine::Engine>(BoxConfig());
+    auto running = std::make_unique<engine::ScopedEngine>(BoxConfig());
+    engine::Engine* eng = &running->get();
     BuildEngineBox(*eng, false);
     eng->Step(kStep);
     state.ResumeTiming();
@@ -316,7 +320,7 @@ void BM_MatchBoxEngine(benchmark::State& state) {
     for (int i = 0; i < kBoxSteps; ++i) eng->Step(kStep);
     stepping += std::chrono::steady_clock::now() - start;
     state.PauseTiming();
-    eng.reset();
+    running.reset();
     state.ResumeTiming();
   }
   state.counters["ms_per_step"] = MsPerStep(stepping, state.iterations());
@@ -344,7 +348,8 @@ BENCHMARK(BM_MatchBoxRaw)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_MatchAsleepBoxEngine(benchmark::State& state) {
   HullProps();
-  engine::Engine eng(BoxConfig());
+  engine::ScopedEngine running(BoxConfig());
+  engine::Engine& eng = *running;
   BuildEngineBox(eng, true);
   for (int i = 0; i < 600; ++i) eng.Step(kStep);  // ten seconds: everything settles and sleeps
   engine::PhysicsWorld& physics = eng.physics();

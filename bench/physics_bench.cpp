@@ -19,6 +19,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/reference_world.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 #include "engine/scene/world.h"
 
 namespace {
@@ -113,7 +114,8 @@ void BM_PhysicsCratesEngine(benchmark::State& state) {
   std::chrono::steady_clock::duration stepping{};
   for (auto _ : state) {
     state.PauseTiming();
-    auto eng = std::make_unique<engine::Engine>(BenchConfig());
+    auto running = std::make_unique<engine::ScopedEngine>(BenchConfig());
+    engine::Engine* eng = &running->get();
     Static(eng->world(), "Floor", kFloorAt, kFloorHalf);
     for (int i = 0; i < kCrates; ++i) Crate(eng->world(), i, false);
     eng->Step(kStep);
@@ -123,7 +125,7 @@ void BM_PhysicsCratesEngine(benchmark::State& state) {
     stepping += std::chrono::steady_clock::now() - start;
     state.PauseTiming();
     state.counters["awake"] = eng->physics().counts().awakeBodies;
-    eng.reset();
+    running.reset();
     state.ResumeTiming();
   }
   state.counters["ms_per_step"] = MsPerStep(stepping, state.iterations());
@@ -155,7 +157,8 @@ BENCHMARK(BM_PhysicsCratesRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PhysicsSphereCastEngine(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  engine::Engine eng(BenchConfig());
+  engine::ScopedEngine running(BenchConfig());
+  engine::Engine& eng = *running;
   for (const Prop& p : Scenery(count)) Static(eng.world(), "Prop", p.at, p.half);
   for (int i = 0; i < 3; ++i) eng.Step(kStep);
   const std::vector<Cast> casts = Casts(count);
@@ -202,7 +205,8 @@ constexpr int kSettleSteps = 200;  // four seconds: the crates fall asleep
 
 void BM_PhysicsIdleStepEngine(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  engine::Engine eng(BenchConfig());
+  engine::ScopedEngine running(BenchConfig());
+  engine::Engine& eng = *running;
   Static(eng.world(), "Floor", kFloorAt, kFloorHalf);
   for (const Prop& p : Scenery(count)) Static(eng.world(), "Prop", p.at, p.half);
   for (int i = 0; i < kIdleCrates; ++i) Crate(eng.world(), i, true);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 #include "game/game_types.h"
 #include "game/shell/shell_types.h"
 #include "render_gl/gl_renderer.h"
@@ -37,7 +38,8 @@ void BM_DrawFirstLevel(benchmark::State& state) {
   config.contentDir = KNK_CONTENT_DIR;
   config.platform.screenWidth = 1080;
   config.platform.screenHeight = 1920;
-  engine::Engine engine(std::move(config));
+  engine::ScopedEngine running(std::move(config));
+  engine::Engine& engine = *running;
   engine.prefs().SetInt("Tutorial", 1);
   engine.scenes().SetBuildList({"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json"});
   if (!engine.scenes().LoadSceneNow(2)) {

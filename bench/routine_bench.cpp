@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/routine/routine.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 #include "engine/scene/component.h"
 #include "engine/scene/world.h"
 
@@ -45,7 +46,8 @@ engine::EngineConfig BenchConfig() {
 void BM_RoutinesWaitingSeconds(benchmark::State& state) {
   const bool noneDue = state.range(0) == 0;
   const float period = noneDue ? 1e9f : static_cast<float>(state.range(0));
-  engine::Engine engine(BenchConfig());
+  engine::ScopedEngine running(BenchConfig());
+  engine::Engine& engine = *running;
   engine::World& world = engine.world();
   engine::RandomSource rng(1234);
   uint64_t wakes = 0;

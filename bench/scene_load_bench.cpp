@@ -18,6 +18,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 #include "engine/runtime/engine_types.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_loader.h"
@@ -231,7 +232,8 @@ BENCHMARK(BM_ParseNlohmann)->Unit(benchmark::kMillisecond);
 void BM_SceneLoad(benchmark::State& state) {
   RegisterBenchTypes();
   const Level& level = TheLevel();
-  engine::Engine engine(BenchConfig());
+  engine::ScopedEngine running(BenchConfig());
+  engine::Engine& engine = *running;
   engine::World& world = engine.world();
   engine::SceneLoader loader(world, &engine.resources());
   for (auto _ : state) {
@@ -253,7 +255,8 @@ BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 void BM_SceneBuildOnly(benchmark::State& state) {
   RegisterBenchTypes();
   const Level& level = TheLevel();
-  engine::Engine engine(BenchConfig());
+  engine::ScopedEngine running(BenchConfig());
+  engine::Engine& engine = *running;
   engine::World& world = engine.world();
   engine::SceneLoader loader(world, &engine.resources());
   engine::SceneDocument doc;
@@ -520,7 +523,8 @@ class PlannedLevel {
 void BM_SceneCreateOnly(benchmark::State& state) {
   RegisterBenchTypes();
   const Level& level = TheLevel();
-  engine::Engine engine(BenchConfig());
+  engine::ScopedEngine running(BenchConfig());
+  engine::Engine& engine = *running;
   engine::World& world = engine.world();
   PlannedLevel plan(level.text);
   for (auto _ : state) {
@@ -543,7 +547,8 @@ BENCHMARK(BM_SceneCreateOnly)->Unit(benchmark::kMillisecond);
 void BM_SceneUnload(benchmark::State& state) {
   RegisterBenchTypes();
   const Level& level = TheLevel();
-  engine::Engine engine(BenchConfig());
+  engine::ScopedEngine running(BenchConfig());
+  engine::Engine& engine = *running;
   engine::World& world = engine.world();
   engine::SceneLoader loader(world, &engine.resources());
   for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include "engine/render/light.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/engine_types.h"
+#include "engine/runtime/facades.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 
@@ -84,15 +85,15 @@ class FuzzProbe : public engine::Component {
 // nesting another, one naming itself, a broken one, one with two roots), so
 // that template loading and cloning are fuzzed too.
 engine::Engine& FuzzEngine() {
-  static engine::Engine* engine = [] {
+  static engine::ScopedEngine* engine = [] {
     engine::RegisterEngineTypes();
     engine::Types().Register<FuzzProbe>();
     engine::EngineConfig config;
     config.contentDir = KNK_FUZZ_CONTENT_DIR;
     config.seed = 1;
-    return new engine::Engine(config);  // kept to the end of the process
+    return new engine::ScopedEngine(config);  // kept to the end of the process, current for the probes' refs
   }();
-  return *engine;
+  return engine->get();
 }
 
 }  // namespace

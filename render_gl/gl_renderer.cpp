@@ -88,7 +88,7 @@ GpuMesh& Renderer::Impl::Upload(const engine::Mesh& mesh) {
   GpuMesh& g = *slot;
   // Primitives and props live as long as the process or their asset; pin
   // the mesh so its address is not reused while the cache names it.
-  g.keep = engine::Meshes::Find(mesh.name);
+  g.keep = engine::Meshes::Find(engine.resources(), mesh.name);
   if (g.keep.get() != &mesh) g.keep.reset();
   g.subMeshes = mesh.subMeshes;
   std::vector<float> data;

@@ -570,7 +570,7 @@ struct Renderer::Impl::PreparedScene {
 uint64_t Renderer::Impl::PrepareScene() {
   prepared.reset(new PreparedScene);
   uint64_t h = Mix(1469598103934665603ull, nullptr, 0);
-  for (engine::Camera* camera : engine::Camera::allCameras()) {
+  for (engine::Camera* camera : engine::Camera::allCameras(engine.world())) {
     prepared->passes.push_back(std::make_unique<ScenePass>(*this, *camera));
     const uint64_t pass = prepared->passes.back()->Prepare();
     h = Mix(h, &pass, sizeof pass);

@@ -43,7 +43,7 @@ void Collect(engine::GameObject& object, const engine::UiFrame& parent, bool onC
   engine::UiFrame frame;
   if (engine::Canvas* c = object.GetComponent<engine::Canvas>()) {
     if (!c->enabled()) return;
-    frame = onCanvas ? engine::ChildFrame(object, parent) : engine::ScreenFrame();
+    frame = onCanvas ? engine::ChildFrame(object, parent) : engine::ScreenFrame(object.world().engine().platform());
     onCanvas = true;
     sortingOrder = c->sortingOrder;
     canvas = index;
@@ -251,7 +251,7 @@ uint64_t Renderer::Impl::PrepareUi() {
   std::vector<Element> elements;
   int counter = 0;
   for (engine::GameObject* root : engine.world().roots())
-    Collect(*root, engine::ScreenFrame(), false, 0, 0, counter, elements);
+    Collect(*root, engine::ScreenFrame(engine.platform()), false, 0, 0, counter, elements);
   std::stable_sort(elements.begin(), elements.end(), [](const Element& a, const Element& b) { return a.key() < b.key(); });
 
   // The buttons a held pointer is on now.

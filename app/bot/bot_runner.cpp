@@ -13,6 +13,7 @@
 #include "app/headless_runner.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 #include "game/core/constant.h"
 #include "game/core/game_handler.h"
 #include "game/core/level_controller.h"
@@ -115,7 +116,8 @@ PlayResult PlayLevel(const BotOptions& options, const PlaySetup& setup, const st
   headless.screenWidth = setup.width;
   headless.screenHeight = setup.height;
   {
-    engine::Engine engine(EngineConfigFor(headless));
+    engine::ScopedEngine running(EngineConfigFor(headless));
+    engine::Engine& engine = *running;
     SeedPreferences(engine.prefs(), level, variant, setup.newPlayer);
     if (!engine.Boot(level + kSceneOffset)) {
       result.failure = "the level's scene could not be loaded";

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/net/web_request.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 #include "game/core/game_keys.h"
 #include "game/game_types.h"
 #include "render_gl/frame_budget.h"
@@ -75,7 +76,8 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
   engine::EngineConfig config = EngineConfigFor(game);
   int status = 0;
   {
-    engine::Engine engine(std::move(config));
+    engine::ScopedEngine running(std::move(config));
+    engine::Engine& engine = *running;
     game::BindGameKeys(engine.ui());
     // Sound plays in real time: pictures taken at a fixed frame time stay
     // silent unless a driver is asked for.

@@ -23,10 +23,7 @@ constexpr float kEpsilon = 1e-5f;
 // A loop shorter than a frame runs its events at most this many rounds a frame.
 constexpr int kMaxRounds = 64;
 
-AnimationSystem* System() {
-  Engine* e = Engine::CurrentOrNull();
-  return e ? &e->animation() : nullptr;
-}
+AnimationSystem* System(const Component& c) { return &c.engine().animation(); }
 
 const std::string& NoState() {
   static const std::string none;
@@ -36,7 +33,7 @@ const std::string& NoState() {
 }  // namespace
 
 void Animator::OnEnable() {
-  if (AnimationSystem* s = System()) s->Add(*this);
+  if (AnimationSystem* s = System(*this)) s->Add(*this);
   triggers_.clear();
   state_ = -1;
   int start = states.empty() ? -1 : 0;
@@ -48,7 +45,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
-  if (AnimationSystem* s = System()) s->Remove(*this);
+  if (AnimationSystem* s = System(*this)) s->Remove(*this);
 }
 
 int Animator::StateIndex(std::string_view name) const {
@@ -202,14 +199,14 @@ bool Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
     if (received) object.SendMessage(e.method, e.arg);
     else object.world().CallAction(*this, e.method, e.arg);  // logs that nobody has it
     // The handler may have moved us on, hidden us, or destroyed us.
-    if (!self.get() || !isActiveAndEnabled() || entered_ != entry) return false;
+    if (!world().Get(self) || !isActiveAndEnabled() || entered_ != entry) return false;
   }
   return true;
 }
 
 void Animator::Apply(const AnimationClip& clip, float time) {
   for (size_t i = 0; i < clip.tracks.size() && i < targets_.size(); ++i) {
-    GameObject* o = targets_[i].get();
+    GameObject* o = world().Get(targets_[i]);
     if (!o) continue;
     const AnimationTrack& track = clip.tracks[i];
     const KeyValue k = track.Sample(time);

@@ -14,10 +14,7 @@ namespace {
 // Frame times add up with rounding; this close to its length a clip has ended.
 constexpr double kEpsilon = 1e-6;
 
-AudioSystem* System() {
-  Engine* e = Engine::CurrentOrNull();
-  return e ? &e->audio() : nullptr;
-}
+AudioSystem* System(const Component& c) { return &c.engine().audio(); }
 
 }  // namespace
 
@@ -38,7 +35,7 @@ void AudioSource::Play() {
   playing_ = true;
   paused_ = false;
   time_ = 0;
-  AudioSystem* s = System();
+  AudioSystem* s = System(*this);
   voiceId_ = s ? s->Started(*this, *clip, volume, loop, false) : 0;
 }
 
@@ -61,17 +58,17 @@ void AudioSource::PlayOneShot(const AudioClip* sound, float volumeScale) {
     Debug::LogWarning("AudioSource on '" + gameObject().Path() + "': PlayOneShot was given no clip");
     return;
   }
-  AudioSystem* s = System();
+  AudioSystem* s = System(*this);
   const uint64_t id = s ? s->Started(*this, *sound, volume * volumeScale, false, true) : 0;
   oneShots_.push_back({sound, volumeScale, 0, id});
 }
 
-GameObject* AudioSource::PlayClipAtPoint(const AudioClip* sound, Vec3 position, float volume) {
+GameObject* AudioSource::PlayClipAtPoint(World& world, const AudioClip* sound, Vec3 position, float volume) {
   if (!sound) {
     Debug::LogWarning("PlayClipAtPoint was given no clip");
     return nullptr;
   }
-  GameObject& object = World::Current()->CreateObject("One shot audio");
+  GameObject& object = world.CreateObject("One shot audio");
   object.transform().SetPosition(position);
   AudioSource* source = object.AddComponent<AudioSource>();
   source->clip = sound;
@@ -111,13 +108,5 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 
-float AudioListener::volume() {
-  AudioSystem* s = System();
-  return s ? s->listenerVolume() : 1.0f;
-}
-
-void AudioListener::SetVolume(float volume) {
-  if (AudioSystem* s = System()) s->SetListenerVolume(volume);
-}
 
 }  // namespace engine

@@ -51,6 +51,8 @@ class AudioSource : public Component {
   void PlayOneShot(const AudioClip* sound, float volumeScale = 1);
   // A temporary object at `position` playing `sound` once; it is destroyed at
   // the end of the frame its clip ends. Null (logged) without a clip.
+  static GameObject* PlayClipAtPoint(World& world, const AudioClip* sound, Vec3 position, float volume = 1);
+  // The same in the current engine's world (facades.h).
   static GameObject* PlayClipAtPoint(const AudioClip* sound, Vec3 position, float volume = 1);
 
   struct OneShot {
@@ -90,7 +92,7 @@ class AudioListener : public Component {
   static constexpr const char* kTypeName = "AudioListener";
   static void Reflect(Reflector<AudioListener>&) {}
 
-  // The output volume, 0..1 (1 at start).
+  // The current engine's output volume, 0..1 (1 at start; facades.h).
   static float volume();
   static void SetVolume(float volume);
 };

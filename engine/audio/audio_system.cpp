@@ -52,6 +52,8 @@ void AudioSystem::SetListenerVolume(float volume) {
   listenerVolume_ = std::isnan(volume) ? 0.0f : Mathf::Clamp01(volume);
 }
 
+const World& AudioSystem::world() const { return engine_.world(); }
+
 AudioListener* AudioSystem::listener() const {
   for (AudioListener* l : engine_.world().FindObjectsOfType<AudioListener>())
     if (l->enabled()) return l;
@@ -60,7 +62,7 @@ AudioListener* AudioSystem::listener() const {
 
 std::optional<Vec3> AudioSystem::listenerPosition() const {
   if (AudioListener* l = listener()) return l->transform().position();
-  if (Camera* cam = Camera::main()) return cam->transform().position();
+  if (Camera* cam = Camera::main(engine_.world())) return cam->transform().position();
   return std::nullopt;
 }
 

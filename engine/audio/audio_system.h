@@ -48,6 +48,8 @@ class AudioSystem : public FrameSystem {
   static constexpr size_t kPlayedKept = 256;
 
   explicit AudioSystem(Engine& engine) : engine_(engine) {}
+  // The world whose sources it hears (voices name their objects in it).
+  const World& world() const;
   ~AudioSystem() override = default;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;

@@ -14,6 +14,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 namespace {
@@ -66,7 +67,7 @@ class MixerOutput final : public AudioOutput {
   Mix_Chunk* Chunk(const AudioClip& clip);
   int FreeChannel() const;
   void Start(const Voice& voice, int volume);
-  bool HeldByPause(uint64_t id, const Playing& p) const;
+  bool HeldByPause(const AudioSystem& audio, uint64_t id, const Playing& p) const;
   void Stop(const Playing& p);
 
   std::string driver_;
@@ -128,9 +129,9 @@ void MixerOutput::Start(const Voice& voice, int volume) {
   p.volume = volume;
 }
 
-bool MixerOutput::HeldByPause(uint64_t id, const Playing& p) const {
+bool MixerOutput::HeldByPause(const AudioSystem& audio, uint64_t id, const Playing& p) const {
   if (p.oneShot) return false;
-  GameObject* object = p.source.get();
+  GameObject* object = audio.world().Get(p.source);
   if (!object) return false;
   for (AudioSource* s : object->GetComponents<AudioSource>())
     if (s->voiceId() == id) return s->isPaused();
@@ -193,7 +194,7 @@ void MixerOutput::Follow(const AudioSystem& audio) {
     Playing& p = it->second;
     if (now.contains(it->first)) {
       ++it;
-    } else if (p.channel >= 0 && HeldByPause(it->first, p)) {
+    } else if (p.channel >= 0 && HeldByPause(audio, it->first, p)) {
       if (!p.paused) Mix_Pause(p.channel);
       p.paused = true;
       ++it;

@@ -13,38 +13,25 @@ namespace {
 bool Shows(const Camera& c) { return c.enabled() && c.gameObject().activeInHierarchy(); }
 }  // namespace
 
-Camera* Camera::main() {
-  World* world = World::Current();
-  if (!world) return nullptr;
-  for (GameObject* o : world->FindAllWithTag("MainCamera"))
+Camera* Camera::main(const World& world) {
+  for (GameObject* o : world.FindAllWithTag("MainCamera"))
     for (Camera* c : o->GetComponents<Camera>())
       if (Shows(*c)) return c;
   return nullptr;
 }
 
-std::vector<Camera*> Camera::allCameras() {
+std::vector<Camera*> Camera::allCameras(const World& world) {
   std::vector<Camera*> out;
-  World* world = World::Current();
-  if (!world) return out;
-  for (Camera* c : world->FindObjectsOfType<Camera>())
+  for (Camera* c : world.FindObjectsOfType<Camera>())
     if (Shows(*c)) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;
 }
 
-int Camera::screenWidth() {
-  Engine* e = Engine::CurrentOrNull();
-  return e ? e->platform().screenWidth : PlatformSettings{}.screenWidth;
-}
-
-int Camera::screenHeight() {
-  Engine* e = Engine::CurrentOrNull();
-  return e ? e->platform().screenHeight : PlatformSettings{}.screenHeight;
-}
-
 PixelRect Camera::pixelRect() const {
-  const auto w = static_cast<float>(std::max(screenWidth(), 1));
-  const auto h = static_cast<float>(std::max(screenHeight(), 1));
+  const PlatformSettings& screen = engine().platform();
+  const auto w = static_cast<float>(std::max(screen.screenWidth, 1));
+  const auto h = static_cast<float>(std::max(screen.screenHeight, 1));
   const float x0 = Mathf::Clamp01(rect.x) * w, x1 = Mathf::Clamp01(rect.x + rect.width) * w;
   const float y0 = Mathf::Clamp01(rect.y) * h, y1 = Mathf::Clamp01(rect.y + rect.height) * h;
   // Never narrower than a pixel, so conversions stay defined.

@@ -59,12 +59,16 @@ class Camera : public Component {
         .Field("rect", &Camera::rect);
   }
 
-  // Null when there is none (or no world).
-  static Camera* main();
+  // Null when there is none.
+  static Camera* main(const World& world);
   // Enabled cameras on active objects, in drawing order (by depth).
+  static std::vector<Camera*> allCameras(const World& world);
+  // The same in the current engine's world (facades.h); null or none
+  // without an engine.
+  static Camera* main();
   static std::vector<Camera*> allCameras();
 
-  // The screen size now (1080 x 1920 without an engine).
+  // The current engine's screen size now (1080 x 1920 without an engine).
   static int screenWidth();
   static int screenHeight();
   // The part of the screen this camera draws to, in pixels.

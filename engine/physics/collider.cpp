@@ -15,9 +15,7 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-  Engine* engine = Engine::CurrentOrNull();
-  if (!engine) return;
-  physics_ = &engine->physics();
+  physics_ = &engine().physics();
   physics_->Add(*this);
 }
 
@@ -130,7 +128,7 @@ ColliderShape ConvexHullCollider::shape() const {
   if (!points_ || pointsOf_ != name) {
     pointsOf_ = name;
     points_.reset();
-    std::shared_ptr<const Mesh> m = Meshes::Find(name);
+    std::shared_ptr<const Mesh> m = Meshes::Find(engine().resources(), name);
     if (m && !m->hull.empty()) {
       // Centred on their box: a body with this hull alone turns about the
       // middle of the prop, not about the pivot under its base (where it

@@ -10,11 +10,11 @@ ConfigurableJoint::~ConfigurableJoint() {
 }
 
 void ConfigurableJoint::OnEnable() {
-  Engine* engine = Engine::CurrentOrNull();
-  if (!engine) return;
-  physics_ = &engine->physics();
+  physics_ = &engine().physics();
   physics_->Add(*this);
 }
+
+Rigidbody* ConfigurableJoint::connectedBody() const { return world().Get(connectedBody_); }
 
 void ConfigurableJoint::OnDisable() {
   if (rec_ && physics_) physics_->Remove(*this);

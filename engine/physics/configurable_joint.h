@@ -81,7 +81,7 @@ class ConfigurableJoint : public Component {
   ConfigurableJoint() = default;
   ~ConfigurableJoint() override;
 
-  Rigidbody* connectedBody() const { return connectedBody_.get(); }
+  Rigidbody* connectedBody() const;
   // Reconnects: the joint is configured anew from the poses of the next step.
   void SetConnectedBody(Rigidbody* body);
   Vec3 anchor() const { return anchor_; }

@@ -13,13 +13,13 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/resources/layers.h"
-#include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 
 namespace engine::Physics {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-inline PhysicsWorld& World() { return Engine::Current().physics(); }
+inline PhysicsWorld& World() { return CurrentEngine().physics(); }
 
 inline bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {

@@ -172,7 +172,7 @@ void DeliverSide(World& w, const PendingContact& ev, bool sideA) {
     receivers[1] = &rb->gameObject();
   std::vector<HandleId> ids;
   for (const ObjectRef& r : receivers) {
-    GameObject* o = r.get();
+    GameObject* o = w.Get(r);
     if (!o || !o->activeInHierarchy()) continue;
     ids.clear();
     for (const auto& c : o->components()) ids.push_back(c->handle());

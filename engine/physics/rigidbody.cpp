@@ -17,9 +17,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-  Engine* engine = Engine::CurrentOrNull();
-  if (!engine) return;
-  physics_ = &engine->physics();
+  physics_ = &engine().physics();
   physics_->Add(*this);
 }
 

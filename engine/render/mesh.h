@@ -47,15 +47,20 @@ struct Mesh {
   void RecalculateBounds();
 };
 
+class Resources;
+
 namespace Meshes {
 // The built-in primitive of that name, or null for any other name.
 std::shared_ptr<const Mesh> Primitive(std::string_view name);
 // "Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Torus", "Plane", "Quad".
 const std::vector<std::string>& PrimitiveNames();
-// A primitive, or else an imported mesh file at that path in the current
-// engine's resources (resources/Props/CoffeeCup.mesh, made by the prop
-// importer), or else the prop asset at that path ("Props/Lamp"), built once
-// per loaded prop. Null when it is none of them (the loader logs why).
+// A primitive, or else an imported mesh file at that path in `resources`
+// (resources/Props/CoffeeCup.mesh, made by the prop importer), or else the
+// prop asset at that path ("Props/Lamp"), built once per loaded prop. Null
+// when it is none of them (the loader logs why).
+std::shared_ptr<const Mesh> Find(Resources& resources, std::string_view name);
+// The same in the current engine's resources (facades.h); primitives alone
+// without an engine.
 std::shared_ptr<const Mesh> Find(std::string_view name);
 }  // namespace Meshes
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/render_math.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ const Mesh* MeshRenderer::sharedMesh() const {
   if (!resolved_ || resolvedName_ != mesh) {
     resolved_ = true;
     resolvedName_ = mesh;
-    mesh_ = Meshes::Find(mesh);
+    mesh_ = Meshes::Find(engine().resources(), mesh);
     if (!mesh_)
       Debug::LogError(gameObject().Path() + ": MeshRenderer: \"" + mesh +
                       "\" is neither a primitive nor a prop; nothing is drawn");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/facades.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -17,7 +17,7 @@ void ParticleSystem::OnEnable() {
   if (playOnAwake && !playing_) Play();
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() { Simulate(engine().time().deltaTime); }
 
 void ParticleSystem::SeedOnce() {
   if (seeded_) return;

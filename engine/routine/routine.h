@@ -22,12 +22,15 @@
 
 namespace engine {
 
-struct RoutineEntry;
+class Scheduler;
 
 class [[nodiscard]] Routine {
  public:
   struct promise_type {
     std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
+    // The scheduler running it: set when it starts, and handed on to the
+    // routines it awaits; its waits park there. Null until started.
+    Scheduler* scheduler = nullptr;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
@@ -63,8 +66,9 @@ class [[nodiscard]] Routine {
 
   // Awaiting a routine runs it inside the awaiting one until it ends.
   bool await_ready() const noexcept { return done(); }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> awaiting) noexcept {
     handle_.promise().continuation = awaiting;
+    handle_.promise().scheduler = awaiting.promise().scheduler;
     return handle_;
   }
   void await_resume() const noexcept {}
@@ -88,15 +92,17 @@ struct WaitRequest {
 };
 
 namespace detail {
-// Parks the running routine (the one the scheduler is resuming) on `wait`,
-// to be resumed at `resumeAt`. Called from the awaitables' await_suspend.
-void ParkRunningRoutine(std::coroutine_handle<> resumeAt, WaitRequest wait);
+// Parks the running routine on `wait` with `scheduler` (the one resuming
+// it), to be resumed at `resumeAt`. Called from the awaitables' await_suspend.
+void ParkRunningRoutine(Scheduler* scheduler, std::coroutine_handle<> resumeAt, WaitRequest wait);
 }  // namespace detail
 
 struct WaitAwaiter {
   WaitRequest request;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) { detail::ParkRunningRoutine(h, std::move(request)); }
+  void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    detail::ParkRunningRoutine(h.promise().scheduler, h, std::move(request));
+  }
   void await_resume() const noexcept {}
 };
 

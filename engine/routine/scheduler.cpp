@@ -11,7 +11,6 @@ namespace {
 constexpr double kMinWait = 1e-6;
 // Frame times are sums of float steps: a wake within this of the clock is due.
 constexpr double kClockSlack = 1e-6;
-thread_local Scheduler* g_active = nullptr;
 uint64_t OwnerKey(HandleId id) { return (uint64_t{id.generation} << 32) | id.index; }
 }  // namespace
 
@@ -38,8 +37,7 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-void detail::ParkRunningRoutine(std::coroutine_handle<> resumeAt, WaitRequest wait) {
-  Scheduler* s = Scheduler::Active();
+void detail::ParkRunningRoutine(Scheduler* s, std::coroutine_handle<> resumeAt, WaitRequest wait) {
   if (!s) {
     Debug::LogError("A routine waited outside the scheduler; start it with StartCoroutine");
     return;
@@ -55,8 +53,6 @@ Scheduler::~Scheduler() {
     if (e) e->root = Routine();
 }
 
-Scheduler* Scheduler::Active() { return g_active; }
-
 void Scheduler::SetClock(double time, double unscaledTime, uint64_t frame) {
   time_ = time;
   unscaledTime_ = unscaledTime;
@@ -71,6 +67,7 @@ RoutineHandle Scheduler::Start(HandleId owner, Routine routine) {
   if (storage_.size() <= e.id.index) storage_.resize(e.id.index + 1);
   e.owner = owner;
   e.resumeAt = routine.handle();
+  routine.handle().promise().scheduler = this;
   e.root = std::move(routine);
   storage_[e.id.index] = std::move(entry);
   byOwner_[OwnerKey(owner)].push_back(&e);
@@ -80,16 +77,13 @@ RoutineHandle Scheduler::Start(HandleId owner, Routine routine) {
 }
 
 void Scheduler::Resume(Entry& e) {
-  Scheduler* prevActive = g_active;
   Entry* prevRunning = running_;
-  g_active = this;
   running_ = &e;
   ++e.activeDepth;
   uint64_t seqBefore = e.parkSeq;
   e.resumeAt.resume();
   --e.activeDepth;
   running_ = prevRunning;
-  g_active = prevActive;
   if (e.activeDepth > 0) return;  // still further up the stack; that resume finishes it
   if (e.cancelled || e.root.done()) {
     Remove(e);

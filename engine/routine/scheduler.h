@@ -57,7 +57,6 @@ class Scheduler {
 
   // Called by the awaitables (routine.h) through detail::ParkRunningRoutine.
   void ParkRunning(std::coroutine_handle<> resumeAt, WaitRequest wait);
-  static Scheduler* Active();  // the scheduler resuming a routine right now
 
  private:
   struct Entry;

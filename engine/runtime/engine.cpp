@@ -15,9 +15,6 @@
 #include "engine/ui/ui_system.h"
 
 namespace engine {
-namespace {
-Engine* g_engine = nullptr;
-}
 
 std::filesystem::path DefaultGeneratedContentDir() {
 #ifdef KNK_GENERATED_CONTENT_DIR
@@ -28,14 +25,11 @@ std::filesystem::path DefaultGeneratedContentDir() {
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
-  previous_ = g_engine;
-  g_engine = this;
   time_.fixedDeltaTime = config_.fixedDeltaTime;
   if (config_.platform.persistentDataPath.empty() && !config_.dataDir.empty())
     config_.platform.persistentDataPath = config_.dataDir.string();
   prefs_ = config_.dataDir.empty() ? PrefStore::InMemory() : PrefStore::Open(config_.dataDir / "prefs.db");
-  world_ = std::make_unique<World>();
-  world_->MakeCurrent();
+  world_ = std::make_unique<World>(*this);
   resources_ = std::make_unique<Resources>(*world_, config_.contentDir, config_.generatedDir);
   scenes_ = std::make_unique<SceneManager>(*world_, *resources_);
   LoadProjectSettings();
@@ -61,24 +55,52 @@ Engine::~Engine() {
   net_.reset();
   resources_.reset();
   world_.reset();
+  walking_ = true;  // a system may remove itself as it hears the world end
+  EachSystem([](FrameSystem& s) { s.WorldEnded(); });
+  walking_ = false;
   systems_.clear();
+  joiningSystems_.clear();
   audio_.reset();
   animation_.reset();
   physics_.reset();
   ui_.reset();
-  g_engine = previous_;
-  if (g_engine) g_engine->world_->MakeCurrent();
 }
-
-Engine& Engine::Current() { return *g_engine; }
-Engine* Engine::CurrentOrNull() { return g_engine; }
 
 void Engine::SetAudioOutput(std::unique_ptr<AudioOutput> output) {
   audioOutput_ = output ? std::move(output) : std::make_unique<SilentAudioOutput>();
 }
 
-void Engine::AddSystem(FrameSystem* system) { systems_.push_back(system); }
-void Engine::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
+void Engine::AddSystem(FrameSystem* system) {
+  if (!system) return;
+  if (!walking_) {
+    systems_.push_back(system);
+    return;
+  }
+  joiningSystems_.push_back(system);
+}
+
+void Engine::RemoveSystem(FrameSystem* system) {
+  std::erase(joiningSystems_, system);
+  if (!walking_) {
+    std::erase(systems_, system);
+    return;
+  }
+  std::replace(systems_.begin(), systems_.end(), system, static_cast<FrameSystem*>(nullptr));
+}
+
+template <class Hook>
+void Engine::EachSystem(Hook hook) {
+  // By index: a hook may remove systems (their places turn null); additions
+  // wait in joiningSystems_ until the frame ends.
+  for (size_t i = 0; i < systems_.size(); ++i)
+    if (FrameSystem* s = systems_[i]) hook(*s);
+}
+
+void Engine::ApplySystemChanges() {
+  std::erase(systems_, nullptr);
+  systems_.insert(systems_.end(), joiningSystems_.begin(), joiningSystems_.end());
+  joiningSystems_.clear();
+}
 
 void Engine::LoadProjectSettings() {
   LayerMask::ResetLayerNames();
@@ -127,7 +149,7 @@ bool Engine::BootFile(const std::filesystem::path& sceneFile) {
 
 void Engine::Step(float dt) {
   World& world = *world_;
-  world.MakeCurrent();
+  walking_ = true;
   ++time_.frameCount;
   dt = std::clamp(dt, 0.0f, time_.maximumDeltaTime);
   time_.unscaledDeltaTime = dt;
@@ -137,7 +159,7 @@ void Engine::Step(float dt) {
   world.routines().SetClock(time_.time, time_.unscaledTime, time_.frameCount);
   world.timers().SetClock(time_.time, time_.frameCount);
   input_.BeginFrame(time_.unscaledDeltaTime);
-  for (FrameSystem* s : systems_) s->AfterInput();
+  EachSystem([](FrameSystem& s) { s.AfterInput(); });
   net_->Pump();
 
   // Fixed steps catch up with game time.
@@ -150,8 +172,8 @@ void Engine::Step(float dt) {
     time_.inFixedStep = true;
     time_.deltaTime = step;
     world.RunFixedUpdate();
-    for (FrameSystem* s : systems_) s->PhysicsStep(step);
-    for (FrameSystem* s : systems_) s->DeliverContacts();
+    EachSystem([step](FrameSystem& s) { s.PhysicsStep(step); });
+    EachSystem([](FrameSystem& s) { s.DeliverContacts(); });
     world.routines().ResumeFixedStep();
     time_.inFixedStep = false;
     time_.deltaTime = frameDelta;
@@ -161,13 +183,15 @@ void Engine::Step(float dt) {
   world.RunUpdate();
   world.routines().ResumeAfterUpdate();
   world.timers().RunDue();
-  for (FrameSystem* s : systems_) s->Animate(time_.deltaTime);
+  EachSystem([this](FrameSystem& s) { s.Animate(time_.deltaTime); });
   world.RunLateUpdate();
-  for (FrameSystem* s : systems_) s->Draw();
+  EachSystem([](FrameSystem& s) { s.Draw(); });
   world.routines().ResumeEndOfFrame();
   world.FlushDestroys();
   scenes_->ApplyPending(time_.frameCount);
-  for (FrameSystem* s : systems_) s->EndFrame();
+  EachSystem([](FrameSystem& s) { s.EndFrame(); });
+  walking_ = false;
+  ApplySystemChanges();
   // The speakers play what the frame left playing.
   audioOutput_->Follow(*audio_);
 }

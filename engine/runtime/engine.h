@@ -2,8 +2,11 @@
 // scenes and input, and runs one frame at a time in the documented order
 // (docs/engine-contract.md).
 //
-// One engine is current at a time; game code reaches it through the facades
-// in facades.h (Time, PlayerPrefs, Scenes, Screen, Application, Input, Random).
+// Engine code reaches the engine through what it was given: a system is made
+// with its engine, a component finds it through its world
+// (Component::engine()). Game code reaches it through the facades in
+// facades.h (Time, PlayerPrefs, Scenes, Screen, Application, Input, Random),
+// which speak to the one engine the app runs the frame loop of.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +60,10 @@ class FrameSystem {
   virtual void Animate(float /*dt*/) {}
   virtual void Draw() {}
   virtual void EndFrame() {}
+  // The engine is shutting down and its world has ended (every object is
+  // gone); the engine and its systems are still whole, and the system may
+  // remove itself.
+  virtual void WorldEnded() {}
 };
 
 class Engine {
@@ -65,9 +72,6 @@ class Engine {
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
-
-  static Engine& Current();
-  static Engine* CurrentOrNull();
 
   World& world() { return *world_; }
   Resources& resources() { return *resources_; }
@@ -90,7 +94,11 @@ class Engine {
   void SetAudioOutput(std::unique_ptr<AudioOutput> output);
   AudioOutput& audioOutput() { return *audioOutput_; }
 
-  // Systems are not owned; each must outlive its registration.
+  // Systems are not owned; each must outlive its registration. The list is
+  // never changed while the frame walks it: a system added during a frame
+  // joins at the end of that frame (its first hooks come in the next one); a
+  // removed one hears no further hook from the moment it is removed, and its
+  // place goes at the end of the frame.
   void AddSystem(FrameSystem* system);
   void RemoveSystem(FrameSystem* system);
 
@@ -113,6 +121,9 @@ class Engine {
 
  private:
   void LoadProjectSettings();
+  template <class Hook>
+  void EachSystem(Hook hook);
+  void ApplySystemChanges();
 
   EngineConfig config_;
   TimeState time_;
@@ -129,10 +140,11 @@ class Engine {
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<AudioOutput> audioOutput_;
   std::unique_ptr<Net> net_;
-  std::vector<FrameSystem*> systems_;
+  std::vector<FrameSystem*> systems_;  // a removed system's place is null until the frame ends
+  std::vector<FrameSystem*> joiningSystems_;  // added during the frame
+  bool walking_ = false;  // in a frame, or telling the systems that the world ended
   double fixedAccumulator_ = 0;
   bool appPaused_ = false;
-  Engine* previous_ = nullptr;
 };
 
 }  // namespace engine

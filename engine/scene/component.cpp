@@ -6,6 +6,8 @@
 namespace engine {
 
 Transform& Component::transform() const { return object_->transform(); }
+World& Component::world() const { return object_->world(); }
+Engine& Component::engine() const { return object_->world().engine(); }
 const std::string& Component::name() const { return object_->name(); }
 void Component::SetEnabled(bool enabled) { object_->world().SetEnabled(*this, enabled); }
 

@@ -32,6 +32,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class World;
+class Engine;
 class Collider;
 struct Collision;
 
@@ -46,6 +47,10 @@ class Component {
   static void Reflect(Reflector<Component>&) {}
 
   GameObject& gameObject() const { return *object_; }
+  // The world the object lives in, and its engine: how a component reaches
+  // physics, audio, the UI, resources and the rest.
+  World& world() const;
+  Engine& engine() const;
   Transform& transform() const;
   const std::string& name() const;
   const TypeInfo& type() const { return *type_; }

@@ -8,13 +8,6 @@ namespace engine {
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}
 GameObject::~GameObject() = default;
 
-GameObject& GameObject::Create(std::string name) { return World::Current()->CreateObject(std::move(name)); }
-GameObject* GameObject::Find(std::string_view nameOrPath) { return World::Current()->Find(nameOrPath); }
-GameObject* GameObject::FindWithTag(std::string_view tag) { return World::Current()->FindWithTag(tag); }
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-  return World::Current()->FindAllWithTag(tag);
-}
-
 void GameObject::SetActive(bool active) { world_->SetActive(*this, active); }
 
 void GameObject::SetLayer(int layer) {

@@ -13,7 +13,9 @@ namespace engine {
 class GameObject;
 class Component;
 
-// Look-ups in the running world (defined in world.cpp).
+// Look-ups in the world of the facades' current engine, for game code's
+// get() (defined in runtime/facades.cpp). Engine code resolves a reference
+// in the world it works in: World::Get(ref).
 GameObject* ResolveObject(HandleId id);
 Component* ResolveComponent(HandleId id);
 

@@ -6,16 +6,11 @@
 
 namespace engine {
 namespace {
-World* g_current = nullptr;
-
 bool ParentActive(const GameObject& object) {
   const Transform* p = object.transform().parent();
   return p ? p->gameObject().activeInHierarchy() : true;
 }
 }  // namespace
-
-GameObject* ResolveObject(HandleId id) { return g_current ? g_current->GetObject(id) : nullptr; }
-Component* ResolveComponent(HandleId id) { return g_current ? g_current->GetComponent(id) : nullptr; }
 
 Component* FirstOfKind(GameObject* object, bool (*match)(Component*)) {
   if (!object) return nullptr;
@@ -27,24 +22,19 @@ HandleId HandleOfComponent(const Component* component) { return component ? comp
 
 ObjectRef::ObjectRef(const GameObject* object) : id_(object ? object->handle() : HandleId{}) {}
 
-World::World()
-    : timers_([this](HandleId owner, const std::string& method) {
+World::World(Engine& engine)
+    : engine_(&engine),
+      timers_([this](HandleId owner, const std::string& method) {
         Component* c = GetComponent(owner);
         return c && CallAction(*c, method, {});
-      }) {
-  if (!g_current) g_current = this;
-}
+      }) {}
 
 World::~World() {
   // Destroy everything without hooks: the game is over.
   std::vector<GameObject*> all = roots_.items();
   all.insert(all.end(), templateRoots_.begin(), templateRoots_.end());
   for (GameObject* root : all) Free(*root);
-  if (g_current == this) g_current = nullptr;
 }
-
-World* World::Current() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
 
 GameObject& World::CreateForBuild(std::string name, ObjectHome home, Transform* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
@@ -334,7 +324,7 @@ void World::Destroy(GameObject& object, float delay) {
   if (delay > 0) {
     ObjectRef ref(&object);
     timers_.Schedule({}, delay, 0, "Destroy", [this, ref] {
-      if (GameObject* o = ref.get()) Destroy(*o);
+      if (GameObject* o = Get(ref)) Destroy(*o);
     });
     return;
   }
@@ -347,7 +337,7 @@ void World::Destroy(Component& component, float delay) {
   if (delay > 0) {
     Ref<Component> ref(&component);
     timers_.Schedule({}, delay, 0, "Destroy", [this, ref] {
-      if (Component* c = ref.get()) Destroy(*c);
+      if (Component* c = Get(ref)) Destroy(*c);
     });
     return;
   }
@@ -575,15 +565,5 @@ bool World::CallAction(Component& component, std::string_view method, const Acti
   action->call(&component, converted);
   return true;
 }
-
-GameObject& Instantiate(const GameObject& original, Transform* parent) {
-  return World::Current()->Instantiate(original, parent);
-}
-GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
-  return World::Current()->Instantiate(original, position, rotation, parent);
-}
-void Destroy(GameObject& object, float delay) { World::Current()->Destroy(object, delay); }
-void Destroy(Component& component, float delay) { World::Current()->Destroy(component, delay); }
-void DontDestroyOnLoad(GameObject& object) { World::Current()->DontDestroyOnLoad(object); }
 
 }  // namespace engine

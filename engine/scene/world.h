@@ -1,6 +1,6 @@
 // The world: owner of every scene object and component, and the driver of
-// their lifecycle. One world is current at a time (the engine's); handles
-// resolve through it.
+// their lifecycle. It belongs to one engine, and its components reach the
+// engine's systems through it (Component::engine()).
 //
 // Structural changes are safe from inside hooks: destroys are queued to the
 // end of the frame, objects and components created during a pass join the
@@ -20,15 +20,16 @@
 
 namespace engine {
 
+class Engine;
+
 class World {
  public:
-  World();
+  explicit World(Engine& engine);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  static World* Current();
-  void MakeCurrent();
+  Engine& engine() const { return *engine_; }
 
   // A new active object at the root (or under `parent`); its hooks run as
   // components are added.
@@ -86,6 +87,13 @@ class World {
 
   GameObject* GetObject(HandleId id) const { return objects_.Get(id); }
   Component* GetComponent(HandleId id) const { return components_.Get(id); }
+  // A reference resolved in this world (engine code; game code's ref.get()
+  // asks the facades' engine, facades.h).
+  GameObject* Get(const ObjectRef& ref) const { return objects_.Get(ref.id()); }
+  template <class T>
+  T* Get(const Ref<T>& ref) const {
+    return static_cast<T*>(components_.Get(ref.id()));
+  }
 
   // The passes, run by the engine in frame order (docs/engine-contract.md).
   void RunStarts();
@@ -124,6 +132,7 @@ class World {
   template <class T>
   static void Collect(GameObject& object, bool includeInactive, std::vector<T*>& out, bool firstOnly);
 
+  Engine* engine_;
   SlotTable<GameObject> objects_;
   std::vector<std::unique_ptr<GameObject>> objectStore_;  // by slot index
   SlotTable<Component> components_;
@@ -175,14 +184,16 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
   return out;
 }
 
-// Shortcuts on the current world, as game code calls them.
+// Shortcuts, as game code calls them, on the world of the engine the
+// facades speak to (engine/runtime/facades.h; defined in facades.cpp).
+World& CurrentWorld();
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  return World::Current()->FindObjectOfType<T>(includeInactive);
+  return CurrentWorld().FindObjectOfType<T>(includeInactive);
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-  return World::Current()->FindObjectsOfType<T>(includeInactive);
+  return CurrentWorld().FindObjectsOfType<T>(includeInactive);
 }
 GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
 GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);

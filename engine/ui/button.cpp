@@ -13,7 +13,7 @@ bool Button::IsInteractable() const {
 }
 
 void Button::Press() {
-  if (IsInteractable()) onClick.Invoke();
+  if (IsInteractable()) onClick.Invoke(world());
 }
 
 }  // namespace engine

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+struct PlatformSettings;
+
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;  // bottom left corner and size
   Vec2 min() const { return {x, y}; }
@@ -64,14 +66,17 @@ class RectTransform : public Component {
 // is matched halfway), so 1080 x 1920 is 1 and 540 x 960 is 0.5.
 inline constexpr Vec2 kCanvasReference{1080, 1920};
 float CanvasScale(float screenWidth, float screenHeight);
-// The screen as a frame: the engine's screen size, in canvas units.
-UiFrame ScreenFrame();
+// The screen as a frame: the screen's size, in canvas units.
+UiFrame ScreenFrame(const PlatformSettings& screen);
 // A screen point (pixels, as input and cameras give them) in a root canvas's
 // units, for placing an element there by its anchored position.
+Vec2 ScreenToCanvas(const PlatformSettings& screen, Vec2 screenPoint);
+// The same on the current engine's screen (facades.h).
+UiFrame ScreenFrame();
 Vec2 ScreenToCanvas(Vec2 screenPoint);
 // The screen's safe area in pixels (origin at the bottom left): the screen
 // less the platform's insets (the whole screen when there are none).
-Rect SafeAreaRect();
+Rect SafeAreaRect(const PlatformSettings& screen);
 // `frame` narrowed to the part of it inside `area` (screen pixels), in the
 // same units and scale; empty where they do not meet.
 UiFrame NarrowedTo(const UiFrame& frame, const Rect& area);

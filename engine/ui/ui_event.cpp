@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/core/log.h"
+#include "engine/scene/world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -77,15 +78,15 @@ bool CallOnObject(GameObject& object, std::string_view method, const ActionArg& 
   return false;
 }
 
-void UiEvent::Invoke(const ActionArg& value) const {
+void UiEvent::Invoke(World& world, const ActionArg& value) const {
   // Copies: a binding or listener may change this event (or destroy its owner).
   const std::vector<ActionBinding> bindings_now = bindings;
   const auto listeners_now = listeners_;
   for (const ActionBinding& b : bindings_now) {
     const ActionArg& arg = std::holds_alternative<std::monostate>(b.arg) ? value : b.arg;
-    if (Component* c = b.target.component.get()) {
-      c->gameObject().world().CallAction(*c, b.method, arg);
-    } else if (GameObject* o = b.target.object.get()) {
+    if (Component* c = world.Get(b.target.component)) {
+      world.CallAction(*c, b.method, arg);
+    } else if (GameObject* o = world.Get(b.target.object)) {
       CallOnObject(*o, b.method, arg);
     } else {
       Debug::LogError("A UI binding to \"" + b.method + "\" has no target (it is empty or was destroyed)");

@@ -23,6 +23,8 @@
 
 namespace engine {
 
+class World;
+
 // The receiver of a binding: a component, or an object whose components are
 // searched for the action when it is called.
 struct BindingTarget {
@@ -65,6 +67,8 @@ class UiEvent {
   // Runs every binding, then every listener, in order. `value` is what the
   // event carries (nothing for a click, the text for an input field); a
   // binding with an argument of its own passes that instead.
+  void Invoke(World& world, const ActionArg& value = {}) const;
+  // The same in the current engine's world (facades.h).
   void Invoke(const ActionArg& value = {}) const;
 
   int AddListener(std::function<void()> fn);

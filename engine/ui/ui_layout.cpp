@@ -31,19 +31,17 @@ UiFrame RectTransform::Place(const UiFrame& parent, Vec3 localScale) const {
 
 Rect RectTransform::screenRect() const { return FrameOf(gameObject()).rect(); }
 
-UiFrame ScreenFrame() {
+UiFrame ScreenFrame(const PlatformSettings& screen) {
   UiFrame f;
-  if (Engine* e = Engine::CurrentOrNull()) {
-    const float w = static_cast<float>(e->platform().screenWidth), h = static_cast<float>(e->platform().screenHeight);
-    const float k = CanvasScale(w, h);
-    f.size = {w / k, h / k};
-    f.scale = {k, k};
-  }
+  const float w = static_cast<float>(screen.screenWidth), h = static_cast<float>(screen.screenHeight);
+  const float k = CanvasScale(w, h);
+  f.size = {w / k, h / k};
+  f.scale = {k, k};
   return f;
 }
 
-Vec2 ScreenToCanvas(Vec2 p) {
-  const float k = ScreenFrame().scale.x;
+Vec2 ScreenToCanvas(const PlatformSettings& screen, Vec2 p) {
+  const float k = ScreenFrame(screen).scale.x;
   return {p.x / k, p.y / k};
 }
 
@@ -52,10 +50,7 @@ float CanvasScale(float screenWidth, float screenHeight) {
   return std::isfinite(k) && k > 0 ? k : 1.0f;
 }
 
-Rect SafeAreaRect() {
-  Engine* e = Engine::CurrentOrNull();
-  if (!e) return {};
-  const PlatformSettings& p = e->platform();
+Rect SafeAreaRect(const PlatformSettings& p) {
   const float w = static_cast<float>(p.screenWidth), h = static_cast<float>(p.screenHeight);
   auto inset = [](float v, float most) { return std::isfinite(v) ? std::clamp(v, 0.0f, most) : 0.0f; };
   const float left = inset(p.safeAreaInsets.left, w), right = inset(p.safeAreaInsets.right, w - left);
@@ -80,7 +75,7 @@ UiFrame ChildFrame(const GameObject& object, const UiFrame& parent) {
   const RectTransform* rt = object.GetComponent<RectTransform>();
   if (!rt) return parent;
   const SafeArea* safe = object.GetComponent<SafeArea>();
-  const UiFrame within = safe && safe->enabled() ? NarrowedTo(parent, SafeAreaRect()) : parent;
+  const UiFrame within = safe && safe->enabled() ? NarrowedTo(parent, SafeAreaRect(object.world().engine().platform())) : parent;
   return rt->Place(within, object.transform().localScale());
 }
 
@@ -94,7 +89,7 @@ UiFrame FrameOf(const GameObject& object) {
     if (t->gameObject().GetComponent<Canvas>()) top = chain.size() - 1;
   }
   if (top == SIZE_MAX) top = chain.size() - 1;
-  UiFrame frame = ScreenFrame();
+  UiFrame frame = ScreenFrame(object.world().engine().platform());
   for (size_t i = top; i-- > 0;) frame = ChildFrame(*chain[i], frame);
   return frame;
 }

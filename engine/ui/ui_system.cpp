@@ -45,7 +45,7 @@ void Collect(GameObject& object, const UiFrame& parent, bool onCanvas, int sorti
   UiFrame frame;
   if (Canvas* c = object.GetComponent<Canvas>()) {
     if (!c->enabled()) return;  // a hidden canvas: nothing on it is hit
-    frame = onCanvas ? ChildFrame(object, parent) : ScreenFrame();
+    frame = onCanvas ? ChildFrame(object, parent) : ScreenFrame(object.world().engine().platform());
     onCanvas = true;
     sortingOrder = c->sortingOrder;
     canvas = index;
@@ -110,7 +110,8 @@ UiSystem::~UiSystem() { engine_.pressButton = nullptr; }
 std::vector<GameObject*> UiSystem::RaycastAll(Vec2 point) const {
   std::vector<Candidate> found;
   int counter = 0;
-  for (GameObject* root : engine_.world().roots()) Collect(*root, ScreenFrame(), false, 0, 0, counter, point, found);
+  const UiFrame screen = ScreenFrame(engine_.platform());
+  for (GameObject* root : engine_.world().roots()) Collect(*root, screen, false, 0, 0, counter, point, found);
   std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.key() > b.key(); });
   std::vector<GameObject*> out;
   out.reserve(found.size());
@@ -226,7 +227,7 @@ void UiSystem::PointerUp(int id, Vec2 position) {
     return;
   }
   p->released = true;
-  GameObject* pressed = p->pressed.get();
+  GameObject* pressed = engine_.world().Get(p->pressed);
   p->pressed = nullptr;
   if (!pressed) return;
   Hold(pressed, false);

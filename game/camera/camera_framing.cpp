@@ -49,7 +49,7 @@ void CameraMotionControls::InitCameraControls() {
 }
 
 void CameraMotionControls::InitCamTarget() {
-  engine::GameObject& pivot = engine::World::Current()->CreateObject("Cam target");
+  engine::GameObject& pivot = engine::CurrentWorld().CreateObject("Cam target");
   if (engine::GameObject* designed = target.get()) pivot.transform().SetParent(&designed->transform(), true);
   target = &pivot;
   lerptagetpos = pivot.transform().position();

@@ -42,7 +42,7 @@ void Bomb::Reflect(engine::Reflector<Bomb>& r) {
 }
 
 void Bomb::Start() {
-  engine::Resources& resources = engine::Engine::Current().resources();
+  engine::Resources& resources = engine::CurrentEngine().resources();
   explosionEffect = engine::LoadAudioClip(resources, "Grenade6Short");
   fireAudioEffect = engine::LoadAudioClip(resources, "fire3");
 }

@@ -119,7 +119,7 @@ void FlyingIcon::Land() {
 void FlyingIcon::Go() {
   if (gone_) return;
   gone_ = true;
-  engine::World::Current()->Destroy(gameObject());
+  gameObject().world().Destroy(gameObject());
 }
 
 }  // namespace game

@@ -44,7 +44,7 @@ void SetActive(const engine::ObjectRef& object, bool active) {
 }
 
 std::string SceneName() {
-  const std::string& name = engine::Engine::Current().scenes().activeSceneName();
+  const std::string& name = engine::CurrentEngine().scenes().activeSceneName();
   return name.empty() ? std::string("this scene") : name;
 }
 
@@ -83,7 +83,7 @@ void Level_Handler::Reflect(engine::Reflector<Level_Handler>& r) {
 
 std::string Level_Handler::SpriteName(const std::string& path) {
   if (path.empty()) return {};
-  if (const engine::Sprite* s = engine::Engine::Current().resources().LoadAsset<engine::Sprite>(path))
+  if (const engine::Sprite* s = engine::CurrentEngine().resources().LoadAsset<engine::Sprite>(path))
     if (!s->name.empty()) return s->name;
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -62,9 +62,9 @@ void Objects_Hidden::Reflect(engine::Reflector<Objects_Hidden>& r) {
 void Objects_Hidden::Start() {
   if (!ghostObj && transform().childCount() > 0) ghostObj = &transform().GetChild(0)->gameObject();
   if (!rend_) rend_ = GetComponent<engine::Renderer>();
-  mat_ = engine::LoadRenderAsset<engine::Material>(engine::Engine::Current().resources(), "GhostMaterial");
+  mat_ = engine::LoadRenderAsset<engine::Material>(engine::CurrentEngine().resources(), "GhostMaterial");
   if (!mat_) engine::Debug::Log("GhostMaterial is missing");
-  if (auto* box = GetComponent<engine::BoxCollider>()) engine::World::Current()->Destroy(*box);
+  if (auto* box = GetComponent<engine::BoxCollider>()) engine::CurrentWorld().Destroy(*box);
   auto* capsule = GetComponent<engine::CapsuleCollider>();
   if (!capsule) capsule = gameObject().AddComponent<engine::CapsuleCollider>();
   collider = capsule;

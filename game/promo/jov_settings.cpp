@@ -57,7 +57,7 @@ void JOV_Settings::Reflect(engine::Reflector<JOV_Settings>& r) {
 }
 
 void JOV_Settings::OnEnable() {
-  if (const JOV_Settings_Data* asset = engine::Engine::Current().resources().LoadAsset<JOV_Settings_Data>("JOV_Settings"))
+  if (const JOV_Settings_Data* asset = engine::CurrentEngine().resources().LoadAsset<JOV_Settings_Data>("JOV_Settings"))
     jOV_Settings_ = *asset;
   if (const std::string& base = ServerOverride(); !base.empty()) {
     jOV_Settings_.urlRemoteSettings = OnServer(jOV_Settings_.urlRemoteSettings, base);
@@ -78,7 +78,7 @@ void JOV_Settings::InitRemoteSettings() {
 }
 
 engine::Routine JOV_Settings::LoadFile(std::string url, std::string filename) {
-  std::shared_ptr<engine::WebRequest> request = engine::Engine::Current().net().Get(url);
+  std::shared_ptr<engine::WebRequest> request = engine::CurrentEngine().net().Get(url);
   const engine::WebRequest* pending = request.get();  // the frame keeps `request`
   co_await engine::WaitUntil([pending] { return pending->isDone(); });
   if (request->result() != engine::WebRequest::Result::Success) {
@@ -211,7 +211,7 @@ engine::Routine JOV_Settings::LoadImage(AppData_Struct gameId) {
   const int pick = count >= 2 ? engine::Random::Range(0, static_cast<int>(count) - 1) : 0;
   const std::string url = engine::Net::Resolve(jOV_Settings_.urlllApps, gameId.imageUrls[static_cast<size_t>(pick)]);
   std::shared_ptr<engine::WebRequest> request =
-      engine::Engine::Current().net().Get(url.empty() ? gameId.imageUrls[static_cast<size_t>(pick)] : url);
+      engine::CurrentEngine().net().Get(url.empty() ? gameId.imageUrls[static_cast<size_t>(pick)] : url);
   const engine::WebRequest* pending = request.get();  // the frame keeps `request`
   co_await engine::WaitUntil([pending] { return pending->isDone(); });
   if (request->result() != engine::WebRequest::Result::Success) {

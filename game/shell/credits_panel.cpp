@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 
 namespace game {
 
@@ -11,7 +11,7 @@ constexpr const char* kHeading = "3D models: Sweet Home 3D furniture libraries, 
 }
 
 void CreditsPanel::Awake() {
-  const CreditsList* list = engine::Engine::Current().resources().LoadAsset<CreditsList>("Credits");
+  const CreditsList* list = engine::CurrentEngine().resources().LoadAsset<CreditsList>("Credits");
   if (list && !list->lines.empty()) lines_ = list->lines;
   else lines_ = {"The credits are missing from this build: see the CREDITS file."};
 }

@@ -349,7 +349,7 @@ std::vector<std::shared_ptr<FullScreenAd>> MobileAds::adsOnScreen() const {
 }
 
 void MobileAds::EnsureHost() {
-  engine::Engine* e = engine::Engine::CurrentOrNull();
+  engine::Engine* e = engine::CurrentEngineOrNull();
   if (!e) return;
   if (host_ && hostEngine_ == e) return;
   engine::GameObject& object = e->world().CreateObject("TestAds");

@@ -18,7 +18,7 @@ constexpr int kAdsSortingOrder = 30000;  // above every canvas of the game
 
 engine::GameObject& Element(engine::GameObject& parent, const char* name, engine::Vec2 anchorMin,
                             engine::Vec2 anchorMax, engine::Vec2 position, engine::Vec2 size) {
-  engine::GameObject& o = engine::World::Current()->CreateObject(name, &parent.transform());
+  engine::GameObject& o = engine::CurrentWorld().CreateObject(name, &parent.transform());
   auto* rect = o.AddComponent<engine::RectTransform>();
   rect->anchorMin = anchorMin;
   rect->anchorMax = anchorMax;
@@ -57,7 +57,7 @@ std::string TestAdsHost::CountdownText(double secondsLeft) {
 }
 
 TestAdsHost::Overlay TestAdsHost::BuildFullScreen(AdFormat format, const std::string& unitId, uint64_t ad) {
-  engine::World& world = *engine::World::Current();
+  engine::World& world = engine::CurrentWorld();
   engine::GameObject& root = world.CreateObject("TestAd");
   world.DontDestroyOnLoad(root);
   root.AddComponent<engine::Canvas>()->sortingOrder = kAdsSortingOrder;
@@ -80,7 +80,7 @@ TestAdsHost::Overlay TestAdsHost::BuildFullScreen(AdFormat format, const std::st
 }
 
 engine::GameObject* TestAdsHost::BuildBanner(AdSize size, AdPosition position) {
-  engine::World& world = *engine::World::Current();
+  engine::World& world = engine::CurrentWorld();
   engine::GameObject& root = world.CreateObject("TestBanner");
   world.DontDestroyOnLoad(root);
   root.AddComponent<engine::Canvas>()->sortingOrder = kAdsSortingOrder - 1;

@@ -1,28 +1,41 @@
 #include "services/common/main_thread_queue.h"
 
+#include <algorithm>
 #include <utility>
-#include <vector>
+
+#include "engine/runtime/facades.h"
 
 namespace services {
 
-// Tied to one engine's world through a timed callback that never comes due:
-// when the world ends, its timers go, and with them the lease, which tells
-// the queue to forget the engine.
-struct MainThreadQueue::Lease {
-  Lease(MainThreadQueue* q, engine::Engine* e, uint64_t g) : queue(q), engine(e), generation(g) {}
-  Lease(const Lease&) = delete;
-  Lease& operator=(const Lease&) = delete;
-  MainThreadQueue* queue;
-  engine::Engine* engine;
-  uint64_t generation;
-  ~Lease() {
-    if (queue->generation_ == generation) queue->Forget(engine);
+class MainThreadQueue::Attachment final : public engine::FrameSystem {
+ public:
+  Attachment(MainThreadQueue& queue, engine::Engine& engine) : queue_(queue), engine_(engine) {
+    engine_.AddSystem(this);
   }
+  ~Attachment() override { engine_.RemoveSystem(this); }
+  Attachment(const Attachment&) = delete;
+  Attachment& operator=(const Attachment&) = delete;
+
+  engine::Engine& engine() const { return engine_; }
+  bool joined() const { return joined_; }
+  // Served from here on; what was posted before this frame waits no longer.
+  void Join() {
+    joined_ = true;
+    queue_.DeliverDue(engine_);
+  }
+  void AfterInput() override {
+    if (joined_) queue_.DeliverDue(engine_);
+  }
+  void WorldEnded() override { queue_.Forget(engine_); }  // destroys this
+
+ private:
+  MainThreadQueue& queue_;
+  engine::Engine& engine_;
+  bool joined_ = false;
 };
 
-namespace {
-constexpr double kNever = 1e18;  // seconds: the lease's callback never comes due
-}
+MainThreadQueue::MainThreadQueue() = default;
+MainThreadQueue::~MainThreadQueue() = default;
 
 MainThreadQueue& MainThreadQueue::Instance() {
   static MainThreadQueue queue;
@@ -30,7 +43,7 @@ MainThreadQueue& MainThreadQueue::Instance() {
 }
 
 void MainThreadQueue::Post(std::function<void()> fn) {
-  engine::Engine* e = engine::Engine::CurrentOrNull();
+  engine::Engine* e = engine::CurrentEngineOrNull();
   {
     std::lock_guard lock(mutex_);
     items_.push_back({std::move(fn), e, e ? e->frame() : 0});
@@ -43,37 +56,32 @@ void MainThreadQueue::PostFromWorker(std::function<void()> fn) {
   items_.push_back({std::move(fn), nullptr, 0});
 }
 
+MainThreadQueue::Attachment* MainThreadQueue::AttachmentTo(const engine::Engine& e) const {
+  for (const auto& a : attachments_)
+    if (&a->engine() == &e) return a.get();
+  return nullptr;
+}
+
+bool MainThreadQueue::attachedTo(const engine::Engine& e) const {
+  const Attachment* a = AttachmentTo(e);
+  return a && a->joined();
+}
+
 void MainThreadQueue::EnsureAttached() {
-  engine::Engine* e = engine::Engine::CurrentOrNull();
-  if (!e || e == attached_ || e == joining_) return;
-  joining_ = e;
-  auto lease = std::make_shared<Lease>(this, e, generation_);
-  e->world().timers().Schedule({}, 0, 0, "JoinServiceQueue", [this, lease] { Join(lease); });
+  engine::Engine* e = engine::CurrentEngineOrNull();
+  if (!e || AttachmentTo(*e)) return;
+  // At once a frame system of the engine, so that it hears the world end;
+  // served from the engine's next pass of timed callbacks.
+  attachments_.push_back(std::make_unique<Attachment>(*this, *e));
+  e->world().timers().Schedule({}, 0, 0, "JoinServiceQueue", [this, e] {
+    if (Attachment* a = AttachmentTo(*e)) a->Join();
+  });
 }
 
-void MainThreadQueue::Join(const std::shared_ptr<Lease>& lease) {
-  if (lease->generation != generation_) return;
-  engine::Engine& e = *lease->engine;
-  if (joining_ == &e) joining_ = nullptr;
-  if (attached_ == &e) return;
-  attached_ = &e;
-  e.AddSystem(this);  // from a timed callback: the engine is not walking its systems
-  e.world().timers().Schedule({}, kNever, 0, "ServiceQueueLease", [lease] {});
-  DeliverDue(e);  // what was posted before this frame waits no longer
-}
-
-void MainThreadQueue::Forget(engine::Engine* e) {
-  if (joining_ == e) joining_ = nullptr;
-  if (attached_ == e) {
-    attached_ = nullptr;
-    e->RemoveSystem(this);  // the world is ending; the engine itself is still whole
-  }
+void MainThreadQueue::Forget(engine::Engine& e) {
+  std::erase_if(attachments_, [&e](const auto& a) { return &a->engine() == &e; });
   std::lock_guard lock(mutex_);
-  std::erase_if(items_, [e](const Item& item) { return item.engine == e; });
-}
-
-void MainThreadQueue::AfterInput() {
-  if (attached_) DeliverDue(*attached_);
+  std::erase_if(items_, [&e](const Item& item) { return item.engine == &e; });
 }
 
 void MainThreadQueue::DeliverDue(engine::Engine& e) {
@@ -106,10 +114,7 @@ size_t MainThreadQueue::pending() const {
 }
 
 void MainThreadQueue::Reset() {
-  ++generation_;
-  if (attached_) attached_->RemoveSystem(this);
-  attached_ = nullptr;
-  joining_ = nullptr;
+  attachments_.clear();
   std::lock_guard lock(mutex_);
   items_.clear();
 }

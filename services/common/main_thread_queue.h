@@ -2,12 +2,12 @@
 // thread, in a frame after the call that caused them, never from inside it
 // (the way the phone SDKs answer through the engine's message loop).
 //
-// The queue is a frame system of the current engine. It joins the engine at
-// the first frame after something is posted (joining goes through the
-// world's timed callbacks, so the engine's list of systems never changes
-// while the engine walks it), and from then on delivers at the start of every
-// frame, after input, everything posted before that frame began. When the
-// engine's world ends, the queue forgets that engine and drops what was
+// The queue becomes a frame system of the current engine when something is
+// posted under it, and joins it in the next pass of the engine's timed
+// callbacks (delivering then what was posted before that frame); from then
+// on it delivers at the start of every frame, after input, everything posted
+// before that frame began. When the engine's world ends (its shutdown hook,
+// FrameSystem::WorldEnded), the queue leaves that engine and drops what was
 // posted under it.
 //
 // Posting from a worker thread is allowed; its callbacks run in the next
@@ -21,12 +21,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/runtime/engine.h"
 
 namespace services {
 
-class MainThreadQueue final : public engine::FrameSystem {
+class MainThreadQueue {
  public:
   static MainThreadQueue& Instance();
 
@@ -35,19 +36,18 @@ class MainThreadQueue final : public engine::FrameSystem {
   void Post(std::function<void()> fn);
   // Any thread: `fn` runs in the next frame the queue serves.
   void PostFromWorker(std::function<void()> fn);
-  // Main thread: joins the current engine at its next frame, if not joined.
+  // Main thread: joins the current engine, if not joined (from the end of
+  // the frame when called during one).
   void EnsureAttached();
   // Main thread: runs everything queued now, whatever frame it was posted in
   // (code running without an engine).
   void Drain();
 
   size_t pending() const;
-  bool attachedTo(const engine::Engine& e) const { return attached_ == &e; }
+  bool attachedTo(const engine::Engine& e) const;
 
   // Tests: drops every callback and leaves the engine.
   void Reset();
-
-  void AfterInput() override;
 
  private:
   struct Item {
@@ -55,19 +55,19 @@ class MainThreadQueue final : public engine::FrameSystem {
     engine::Engine* engine = nullptr;  // posted under this engine; null from a worker
     uint64_t frame = 0;                // the engine's frame count when posted
   };
-  struct Lease;
+  // The queue's place in one engine's frame.
+  class Attachment;
 
-  MainThreadQueue() = default;
-  void Join(const std::shared_ptr<Lease>& lease);
-  void Forget(engine::Engine* e);
+  MainThreadQueue();
+  ~MainThreadQueue();
+  Attachment* AttachmentTo(const engine::Engine& e) const;
+  void Forget(engine::Engine& e);
   void DeliverDue(engine::Engine& e);
 
   mutable std::mutex mutex_;  // guards items_ (workers post)
   std::deque<Item> items_;
-  // Main thread only.
-  engine::Engine* attached_ = nullptr;
-  engine::Engine* joining_ = nullptr;
-  uint64_t generation_ = 0;  // raised by Reset: joins scheduled before it are void
+  // Main thread only: one for each engine joined and not yet ended.
+  std::vector<std::unique_ptr<Attachment>> attachments_;
 };
 
 }  // namespace services

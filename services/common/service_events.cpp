@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 
 namespace services {
 namespace {
@@ -25,13 +25,13 @@ EventFile& File() {
 }  // namespace
 
 FrameStamp StampNow() {
-  engine::Engine* e = engine::Engine::CurrentOrNull();
+  engine::Engine* e = engine::CurrentEngineOrNull();
   if (!e) return {};
   return {true, e->time().frameCount, e->time().time};
 }
 
 std::string CurrentDataFolder() {
-  engine::Engine* e = engine::Engine::CurrentOrNull();
+  engine::Engine* e = engine::CurrentEngineOrNull();
   return e ? e->platform().persistentDataPath : std::string();
 }
 

@@ -105,7 +105,7 @@ std::vector<FitProblem> CheckScreenFit(engine::Engine& engine, gl::Renderer& ren
   const float w = static_cast<float>(engine.platform().screenWidth);
   const float h = static_cast<float>(engine.platform().screenHeight);
   const Rect screen{0, 0, w, h};
-  const Rect safe = engine::SafeAreaRect();
+  const Rect safe = engine::SafeAreaRect(engine.platform());
   std::vector<FitProblem> problems;
 
   // Layers: a new one at each canvas and each backdrop. Buttons and texts

@@ -20,16 +20,16 @@ TestEngine::TestEngine(TestEngineOptions options) : dt_(options.dt) {
   config.seed = options.seed;
   config.platform.screenWidth = options.screenWidth;
   config.platform.screenHeight = options.screenHeight;
-  engine_ = std::make_unique<engine::Engine>(std::move(config));
+  engine_ = std::make_unique<engine::ScopedEngine>(std::move(config));
 }
 
 engine::BuildResult TestEngine::Load(std::string_view sceneJson, std::string name) {
-  engine::SceneLoader loader(engine_->world(), &engine_->resources());
+  engine::SceneLoader loader(world(), &engine().resources());
   return loader.LoadText(sceneJson, std::move(name), engine::ObjectHome::Scene);
 }
 
 void TestEngine::Step(int frames) {
-  for (int i = 0; i < frames; ++i) engine_->Step(dt_);
+  for (int i = 0; i < frames; ++i) engine().Step(dt_);
 }
 
 void TestEngine::StepSeconds(float seconds) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 #include "engine/scene/scene_loader.h"
 
 namespace knk_test {
@@ -29,8 +30,8 @@ class TestEngine {
  public:
   explicit TestEngine(TestEngineOptions options = {});
 
-  engine::Engine& engine() { return *engine_; }
-  engine::World& world() { return engine_->world(); }
+  engine::Engine& engine() { return engine_->get(); }
+  engine::World& world() { return (*engine_)->world(); }
   engine::LogCapture& log() { return log_; }
 
   // Builds scene objects from JSON text (the scene file format).
@@ -41,7 +42,7 @@ class TestEngine {
 
  private:
   engine::LogCapture log_;  // first: it sees everything the engine logs
-  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::ScopedEngine> engine_;  // the facades' engine while it lives
   float dt_;
 };
 
