@@ -273,7 +273,7 @@ TEST_F(Knickknack, ReportsAScenesThatCannotStart) {
 TEST_F(Knickknack, PlaysSoundOnTheDriverItIsGiven) {
   auto level = [&](const std::string& data) {
     return "--headless --content '" + std::string(KNK_CONTENT_DIR) + "' --data-dir '" + (dir_ / data).string() +
-           "' --scene 2 --seconds 0.3 ";
+           "' --scene 2 --seconds 1 ";
   };
   Outcome silent = Exec(level("silent"));
   ASSERT_EQ(silent.status, 0) << silent.err;
