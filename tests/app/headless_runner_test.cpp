@@ -233,10 +233,12 @@ TEST_F(Knickknack, ASecondCopyOnTheSameDataFolderStepsAsideAndToolsMayStillRead)
       if (stop) stop();
     }
   } guard{stopFirst};
-  const std::string held = "flock -n '" + data + "/knickknack.lock' true";
+  // Looked up in the kernel's list of locks rather than by trying the lock:
+  // a probe that took it for a moment could make the first copy step aside.
+  const std::string held = "i=$(stat -c %i '" + data + "/knickknack.lock' 2>/dev/null) && grep -q \":$i \" /proc/locks";
   bool locked = false;
   for (int i = 0; i < 500 && !locked; ++i) {
-    locked = Shell(held).status != 0;
+    locked = Shell(held).status == 0;
     if (!locked) usleep(20'000);  // waiting on another process, not on game time
   }
   ASSERT_TRUE(locked) << "the first copy never took the folder: " << knk_test::Slurp(dir_ / "first.log");
