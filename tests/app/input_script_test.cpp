@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 using app::ParseInputScript;
@@ -146,6 +149,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"at": 0, "action": {"object": "A", "name": "X", "arg": 99999999999}}])", "out of the int range"},
         BadScript{R"([{"at": 0, "ads": {"loadSeconds": -1}}])", "step 1: \"ads\": \"loadSeconds\" must be"},
         BadScript{R"([{"at": 0, "ads": {"watchToEnd": "yes"}}])", "\"watchToEnd\" must be true or false"},
-        BadScript{R"([{"at": 0, "ads": {"speed": 2}}])", "\"ads\": unknown field \"speed\""}));
+        BadScript{R"([{"at": 0, "ads": {"speed": 2}}])", "\"ads\": unknown field \"speed\""}),
+    // Named by the message each case looks for: "13_drag_from_must_be_x_y".
+    [](const testing::TestParamInfo<BadScript>& info) {
+      std::string name = std::to_string(info.index) + "_";
+      for (const char* c = info.param.message; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        else if (name.back() != '_') name += '_';
+      while (name.back() == '_') name.pop_back();
+      return name;
+    });
 
 }  // namespace
