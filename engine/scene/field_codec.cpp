@@ -209,4 +209,49 @@ HandleId RemapComponent(HandleId id, const RefRemap& remap) {
   return it != remap.components.end() ? it->second : id;
 }
 
+std::string QuotedKey(std::string_view key) {
+  std::string out;
+  out.reserve(key.size() + 2);
+  out += '"';
+  out += key;
+  out += '"';
+  return out;
+}
+
+void SpellDataError(LoadContext& ctx, std::string& error, std::string_view subject) {
+  if (ctx.spelled) return;
+  ctx.spelled = true;
+  std::string reason;
+  reason.swap(error);
+  constexpr std::string_view kExpected = "expected ", kFound = ", found ";
+  if (reason.compare(0, kExpected.size(), kExpected) == 0) {
+    if (const size_t found = reason.rfind(kFound); found != std::string::npos) {
+      const std::string what = reason.substr(found + kFound.size());
+      std::string rest = "must be " + reason.substr(kExpected.size(), found - kExpected.size());
+      // "must be [x, y]" says enough of a list or an object of the wrong shape.
+      if (what != "a list" && what != "an object") rest += ", not " + what;
+      reason = std::move(rest);
+    }
+  }
+  const bool predicate = reason.starts_with("must ") || reason.starts_with("needs ") || reason.starts_with("is ");
+  std::string out;
+  for (const std::string& step : ctx.path) {
+    if (!out.empty()) out += ": ";
+    out += step;
+  }
+  if (predicate) {
+    // `"touch" needs "y"`, `"scenes": item 3 must be a string`, `step 1: "step" needs "at"`.
+    const bool atKey = !ctx.path.empty() && ctx.path.back().starts_with('"');
+    if (!atKey && !subject.empty()) {
+      if (!out.empty()) out += ": ";
+      out += subject;
+    }
+    if (!out.empty()) out += ' ';
+  } else if (!out.empty()) {
+    out += ": ";
+  }
+  out += reason;
+  error = std::move(out);
+}
+
 }  // namespace engine::codec

@@ -73,7 +73,7 @@ bool SceneDocument::ParseText(std::string_view text, std::string name, std::stri
   // The parser copies the text into its own padded buffer (kept between loads).
   auto result = impl_->parser->parse(text.data(), text.size(), true);
   if (result.error()) {
-    error = name_ + ": not valid JSON: " + DescribeBadJson(text, result.error());
+    error = (name_.empty() ? "" : name_ + ": ") + "not valid JSON: " + DescribeBadJson(text, result.error());
     return false;
   }
   // The parser's own copy of the text backs the elements we keep.

@@ -193,7 +193,7 @@ TEST_F(ServicesAdsSdk, TheSettingsFileOfTheDataFolderIsReadAtInitialisationAndAB
 
 TEST(ServicesAdsBehaviour, ReadsEachFieldAndNamesTheOneItRefuses) {
   std::string error;
-  auto good = ParseAdsBehaviour(nlohmann::json::parse(R"({"videoSeconds": 0, "failShows": true})"), error);
+  auto good = ParseAdsBehaviour(R"({"videoSeconds": 0, "failShows": true})", error);
   ASSERT_TRUE(good.has_value());
   AdsBehaviour b;
   good->ApplyTo(b);
@@ -205,7 +205,7 @@ TEST(ServicesAdsBehaviour, ReadsEachFieldAndNamesTheOneItRefuses) {
                           R"({"speed": 2})", "[1]"}) {
     SCOPED_TRACE(bad);
     error.clear();
-    EXPECT_FALSE(ParseAdsBehaviour(nlohmann::json::parse(bad), error).has_value());
+    EXPECT_FALSE(ParseAdsBehaviour(bad, error).has_value());
     EXPECT_FALSE(error.empty());
   }
 }
