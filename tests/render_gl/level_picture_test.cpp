@@ -18,7 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_motion_controls.h"
 #include "game/camera/touch_handler.h"
-#include "tests/game/core/spine/shipped_level1.h"
+#include "tests/game/hidden/shipped_level1.h"
 #include "tests/support/offscreen.h"
 
 namespace {
