@@ -79,8 +79,8 @@ template <>
 struct FieldCodec<app::PhaseName> : PlainCodec {
   static bool Read(app::PhaseName& v, const JsonIn& in, LoadContext&, std::string& e) {
     static constexpr std::pair<const char*, TouchPhase> kPhases[] = {
-        {"began", TouchPhase::Began},       {"moved", TouchPhase::Moved},       {"stationary", TouchPhase::Stationary},
-        {"ended", TouchPhase::Ended},       {"canceled", TouchPhase::Canceled}, {"cancelled", TouchPhase::Canceled}};
+        {"began", TouchPhase::Began}, {"moved", TouchPhase::Moved},       {"stationary", TouchPhase::Stationary},
+        {"ended", TouchPhase::Ended}, {"canceled", TouchPhase::Canceled}, {"cancelled", TouchPhase::Canceled}};
     std::string_view name;
     if (in.GetString(name))
       for (const auto& [known, phase] : kPhases)
@@ -292,7 +292,8 @@ struct FieldCodec<app::DragValue> : PlainCodec {
       app::FingersDragRecord r;
       if (!FieldCodec<app::FingersDragRecord>::Read(r, in, ctx, e)) return false;
       for (size_t i = 0; i < r.fingers.size(); ++i)
-        drag.fingers.push_back({r.fingers[i].id.value_or(static_cast<int>(i)), r.fingers[i].from.at, r.fingers[i].to.at});
+        drag.fingers.push_back(
+            {r.fingers[i].id.value_or(static_cast<int>(i)), r.fingers[i].from.at, r.fingers[i].to.at});
       drag.seconds = r.seconds;
     } else {
       app::PointDragRecord r;
@@ -376,9 +377,9 @@ struct StepRecord {
     r.Field("drag", &StepRecord::drag).Field("ads", &StepRecord::ads);
   }
   bool Validate(std::string& error) const {
-    const int kinds = touch.has_value() + pointer.has_value() + move.has_value() + wheel.has_value() +
-                      key.has_value() + press.has_value() + action.has_value() + log.has_value() + tap.has_value() +
-                      drag.has_value() + ads.has_value();
+    const int kinds = touch.has_value() + pointer.has_value() + move.has_value() + wheel.has_value() + key.has_value() +
+                      press.has_value() + action.has_value() + log.has_value() + tap.has_value() + drag.has_value() +
+                      ads.has_value();
     if (kinds == 1) return true;
     error = "a step has \"at\" and exactly one of touch, pointer, move, wheel, key, press, action, log, tap, drag, ads";
     return false;
@@ -451,16 +452,18 @@ double InputScript::lastTime() const {
 
 std::optional<InputScript> ParseInputScript(std::string_view text, std::string& error) {
   ScriptRecord record;
-  const bool ok = engine::ReadDataText(text, "", [&record](const engine::JsonIn& root, engine::LoadContext& ctx,
-                                                           std::string& e) {
-    if (root.kind() == engine::JsonIn::Kind::Array)
-      return engine::FieldCodec<std::vector<StepRecord>>::Read(record.steps, root, ctx, e);
-    if (root.kind() != engine::JsonIn::Kind::Object) {
-      e = std::string("expected {\"steps\": [...]} or a list of steps, found ") + root.KindName();
-      return false;
-    }
-    return engine::FieldCodec<ScriptRecord>::Read(record, root, ctx, e);
-  }, error);
+  const bool ok = engine::ReadDataText(
+      text, "",
+      [&record](const engine::JsonIn& root, engine::LoadContext& ctx, std::string& e) {
+        if (root.kind() == engine::JsonIn::Kind::Array)
+          return engine::FieldCodec<std::vector<StepRecord>>::Read(record.steps, root, ctx, e);
+        if (root.kind() != engine::JsonIn::Kind::Object) {
+          e = std::string("expected {\"steps\": [...]} or a list of steps, found ") + root.KindName();
+          return false;
+        }
+        return engine::FieldCodec<ScriptRecord>::Read(record, root, ctx, e);
+      },
+      error);
   if (!ok) return std::nullopt;
   InputScript script;
   script.steps.reserve(record.steps.size());

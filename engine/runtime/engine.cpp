@@ -101,8 +101,7 @@ void Engine::LoadProjectSettings() {
   for (auto& [key, name] : settings.layers) {
     int layer = -1;
     const auto [end, fault] = std::from_chars(key.data(), key.data() + key.size(), layer);
-    if (fault != std::errc() || end != key.data() + key.size() || name.empty() ||
-        !LayerMask::SetLayerName(layer, name))
+    if (fault != std::errc() || end != key.data() + key.size() || name.empty() || !LayerMask::SetLayerName(layer, name))
       Debug::LogError(file.string() + ": \"layers\": \"" + key + "\" must be a layer from 8 to 31 with a name");
   }
 }

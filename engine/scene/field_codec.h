@@ -188,7 +188,9 @@ template <class T>
 class Reflector;
 // A nested record: a type with its own Reflect() (reflection.h).
 template <class T>
-concept ReflectedRecord = requires(Reflector<T>& r) { T::Reflect(r); };
+concept ReflectedRecord = requires(Reflector<T>& r) {
+  T::Reflect(r);
+};
 
 namespace codec {
 bool ReadBool(bool& v, const JsonIn& in, std::string& error);

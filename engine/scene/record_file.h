@@ -33,16 +33,22 @@ bool ReadDataFile(const std::filesystem::path& file, const DataRootReader& read,
 
 template <class R>
 bool ReadRecordText(std::string_view text, const std::string& name, R& record, std::string& error) {
-  return ReadDataText(text, name, [&record](const JsonIn& root, LoadContext& ctx, std::string& e) {
-    return FieldCodec<R>::Read(record, root, ctx, e);
-  }, error);
+  return ReadDataText(
+      text, name,
+      [&record](const JsonIn& root, LoadContext& ctx, std::string& e) {
+        return FieldCodec<R>::Read(record, root, ctx, e);
+      },
+      error);
 }
 
 template <class R>
 bool ReadRecordFile(const std::filesystem::path& file, R& record, std::string& error) {
-  return ReadDataFile(file, [&record](const JsonIn& root, LoadContext& ctx, std::string& e) {
-    return FieldCodec<R>::Read(record, root, ctx, e);
-  }, error);
+  return ReadDataFile(
+      file,
+      [&record](const JsonIn& root, LoadContext& ctx, std::string& e) {
+        return FieldCodec<R>::Read(record, root, ctx, e);
+      },
+      error);
 }
 
 }  // namespace engine

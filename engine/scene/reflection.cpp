@@ -154,7 +154,8 @@ bool ReadDataRecord(void* object, const TypeInfo& type, const JsonIn& in, LoadCo
   const bool ok = in.ForEachMember([&](std::string_view key, const JsonIn& value) {
     const FieldInfo* f = type.FindField(key);
     if (!f) {
-      error = std::string(ctx.path.empty() ? "unknown top-level field \"" : "unknown field \"") + std::string(key) + '"';
+      error =
+          std::string(ctx.path.empty() ? "unknown top-level field \"" : "unknown field \"") + std::string(key) + '"';
       codec::SpellDataError(ctx, error);
       return false;
     }

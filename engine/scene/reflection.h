@@ -280,7 +280,9 @@ template <ReflectedRecord R>
 struct FieldCodec<R> {
   static bool Read(R& value, const JsonIn& in, LoadContext& ctx, std::string& error) {
     if (!ReadRecord(&value, TypeInfo::Of<R>(), in, ctx, error)) return false;
-    if constexpr (requires(const R& r, std::string& e) { { r.Validate(e) } -> std::same_as<bool>; }) {
+    if constexpr (requires(const R& r, std::string& e) {
+                    { r.Validate(e) } -> std::same_as<bool>;
+                  }) {
       if (!value.Validate(error)) {
         if (ctx.dataFile) SpellRecordError(ctx, TypeInfo::Of<R>(), error);
         return false;

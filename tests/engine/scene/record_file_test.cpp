@@ -68,7 +68,8 @@ TEST(RecordFile, RefusesTheFirstFaultWithTheFileTheFieldAndTheReason) {
       {R"({"shelves": [{"label": "A", "slots": 9}]})", R"(room.json: shelf 1: "slots" must be 1 to 8)"},
       {R"({"shelves": [{"label": "A", "tilt": 50}]})", R"(room.json: shelf 1: "tilt" must be -45 to 45)"},
       // A scene's 0 and 1 stand for bools; a data file says true or false.
-      {R"({"shelves": [{"label": "A", "lit": 1}]})", R"(room.json: shelf 1: "lit" must be true or false, not an integer)"},
+      {R"({"shelves": [{"label": "A", "lit": 1}]})",
+       R"(room.json: shelf 1: "lit" must be true or false, not an integer)"},
       {R"({"shelves": [{"label": "A", "label": "B"}]})", R"(room.json: shelf 1: "label" is given more than once)"},
       {R"({"shelves": [{"label": "A", "depth": 2}]})", R"(room.json: shelf 1: unknown field "depth")"},
       {R"({"shelves": [], "doors": 2})", R"(room.json: unknown top-level field "doors")"},
@@ -112,8 +113,8 @@ TEST(RecordFile, AMalformedScriptAdsFileAndBuildListSayWhatIsWrongInOneForm) {
   options.contentDir = dir.path().string();
   knk_test::TestEngine eng(options);
   EXPECT_FALSE(eng.engine().Boot(0));
-  EXPECT_EQ(eng.log().Texts(),
-            std::vector<std::string>{(dir.path() / "build.json").string() + R"(: "scenes": item 2 must be a string, not an integer)"});
+  EXPECT_EQ(eng.log().Texts(), std::vector<std::string>{(dir.path() / "build.json").string() +
+                                                        R"(: "scenes": item 2 must be a string, not an integer)"});
 }
 
 }  // namespace
