@@ -582,13 +582,16 @@ void BM_ShippedSceneLoad(benchmark::State& state, const char* file) {
     state.SkipWithError(("no " + std::string(file) + " in the content folders").c_str());
     return;
   }
+  // The first load reads the templates and props for the run.
+  if (loader.LoadFile(path, engine::ObjectHome::Scene).errors != 0) {
+    state.SkipWithError("the scene did not load cleanly");
+    return;
+  }
+  world.UnloadScene();
+  engine.Step(kFrame);
   for (auto _ : state) {
-    engine::BuildResult r = loader.LoadFile(path, engine::ObjectHome::Scene);
+    loader.LoadFile(path, engine::ObjectHome::Scene);
     state.PauseTiming();
-    if (r.errors != 0) {
-      state.SkipWithError("the scene did not load cleanly");
-      return;
-    }
     world.UnloadScene();
     engine.Step(kFrame);
     state.ResumeTiming();

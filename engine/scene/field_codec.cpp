@@ -1,7 +1,6 @@
 #include "engine/scene/field_codec.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/scene/component.h"
 #include "engine/scene/json_in_access.h"
@@ -142,26 +141,10 @@ bool ReadColor(Color& v, const JsonIn& in, std::string& error) {
 }
 
 bool ReadBounds(Bounds& v, const JsonIn& in, std::string& error) {
-  // One pass over the keys, taking the first of each as a look-up by name would.
-  dom::object members;
-  const dom::element* center = nullptr;
-  const dom::element* extents = nullptr;
-  dom::element found[2];
-  if (JsonInAccess::Get(in).get_object().get(members) == simdjson::SUCCESS) {
-    for (auto member : members) {
-      const std::string_view key = member.key;
-      if (!center && key.size() == 6 && std::memcmp(key.data(), "center", 6) == 0) {
-        found[0] = member.value;
-        center = &found[0];
-      } else if (!extents && key.size() == 7 && std::memcmp(key.data(), "extents", 7) == 0) {
-        found[1] = member.value;
-        extents = &found[1];
-      }
-    }
-  }
-  if (!center || !extents) return Expect(false, error, "{\"center\": [x, y, z], \"extents\": [x, y, z]}", in);
-  return ReadVec3(v.center, JsonInAccess::Make(*center), error) &&
-         ReadVec3(v.extents, JsonInAccess::Make(*extents), error);
+  JsonIn center, extents;
+  if (!in.Member("center", center) || !in.Member("extents", extents))
+    return Expect(false, error, "{\"center\": [x, y, z], \"extents\": [x, y, z]}", in);
+  return ReadVec3(v.center, center, error) && ReadVec3(v.extents, extents, error);
 }
 
 bool ReadRefId(int64_t& id, const JsonIn& in, std::string& error) {
