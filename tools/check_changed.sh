@@ -19,7 +19,8 @@ if [[ -z $base ]]; then
   exit 0
 fi
 
-mapfile -t files < <(git diff --name-only --diff-filter=ACMR "$base" HEAD -- '*.cpp' '*.h' |
+# Moved files (renames) count as unchanged: their lines are as old as before.
+mapfile -t files < <(git diff --name-only -M --diff-filter=ACM "$base" HEAD -- '*.cpp' '*.h' |
                      grep -E '^(app|bench|engine|fuzz|game|render_gl|services|tests|tools)/' || true)
 if ((${#files[@]} == 0)); then
   echo "style: no C++ files changed since ${base:0:12}"
