@@ -24,7 +24,6 @@
 namespace {
 
 using engine::Vec2;
-using engine::Vec3;
 using knk_test::Rgb;
 
 constexpr int kWidth = 180, kHeight = 320;

@@ -35,7 +35,9 @@ void Behave(double loadSeconds, bool failLoads = false, bool failShows = false, 
 struct Heard {
   std::vector<std::string> events;
   void Listen(RewardedAd& ad, knk_test::TestEngine& eng) {
-    auto note = [this, &eng](std::string what) { events.push_back(what + "@" + std::to_string(eng.engine().frame())); };
+    auto note = [this, &eng](const std::string& what) {
+      events.push_back(what + "@" + std::to_string(eng.engine().frame()));
+    };
     ad.OnAdLoaded.Subscribe([note] { note("loaded"); });
     ad.OnAdFailedToLoad.Subscribe([note](const AdError&) { note("failedToLoad"); });
     ad.OnAdOpening.Subscribe([note] { note("opening"); });
