@@ -1,309 +1,473 @@
 #include "app/input_script.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
-#include <cmath>
-#include <nlohmann/json.hpp>
+#include <limits>
 
+#include "engine/scene/record_file.h"
+#include "engine/ui/action_arg_codec.h"
 #include "services/ads/ads_behaviour_json.h"
+
+// A script is read as records through the engine's data-file reader: each
+// step kind is a record below, and the values that come in more than one
+// shape (a key name or {"name", "down"}, a tap by name or with a finger,
+// the three kinds of drag) have codecs of their own.
 
 namespace app {
 namespace {
 
-using nlohmann::json;
+constexpr double kLongest = 3600;  // seconds, for a drag and its hold
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
-struct StepError {
-  std::string message;
+// [x, y]: pixels, origin at the bottom left.
+struct ScreenPoint {
+  engine::Vec2 at;
 };
 
-// `what` names the field as the message shows it, quotes included.
-double Number(const json& j, std::string_view what) {
-  if (!j.is_number()) throw StepError{fmt::format("{} must be a number", what)};
-  double v = j.get<double>();
-  if (!std::isfinite(v)) throw StepError{fmt::format("{} must be a finite number", what)};
-  return v;
-}
+struct PhaseName {
+  engine::TouchPhase phase = engine::TouchPhase::Began;
+};
 
-const json& Need(const json& obj, const char* field, const char* within) {
-  auto it = obj.find(field);
-  if (it == obj.end()) throw StepError{fmt::format("\"{}\" needs \"{}\"", within, field)};
-  return *it;
-}
+struct KeyName {
+  engine::KeyCode key = engine::KeyCode::None;
+};
 
-void OnlyKeys(const json& obj, std::initializer_list<const char*> keys, const char* within) {
-  for (const auto& item : obj.items()) {
-    const std::string& k = item.key();
-    bool known = std::any_of(keys.begin(), keys.end(), [&](const char* name) { return k == name; });
-    if (!known) throw StepError{fmt::format("\"{}\" has an unknown field \"{}\"", within, k)};
-  }
-}
+// "A" (pressed, released a frame later) or {"name": "A", "down": true}.
+struct KeyValue {
+  engine::KeyCode key = engine::KeyCode::None;
+  bool tap = false;
+  bool down = false;
+};
 
-engine::TouchPhase Phase(const json& j) {
-  if (!j.is_string()) throw StepError{"\"touch\": \"phase\" must be a string"};
-  std::string p = j.get<std::string>();
-  if (p == "began") return engine::TouchPhase::Began;
-  if (p == "moved") return engine::TouchPhase::Moved;
-  if (p == "stationary") return engine::TouchPhase::Stationary;
-  if (p == "ended") return engine::TouchPhase::Ended;
-  if (p == "canceled" || p == "cancelled") return engine::TouchPhase::Canceled;
-  throw StepError{"\"touch\": \"phase\" must be one of began, moved, stationary, ended, canceled"};
-}
+// "Teacups/Teacup" or {"object": "Duck", "id": 2}.
+struct TapValue {
+  ScriptTap tap;
+};
 
-engine::Vec2 Position(const json& obj, const char* within) {
-  double x = Number(Need(obj, "x", within), "\"x\"");
-  double y = Number(Need(obj, "y", within), "\"y\"");
-  return {static_cast<float>(x), static_cast<float>(y)};
-}
+// Another object's name or path, or a screen point.
+struct DragTarget {
+  std::string object;
+  engine::Vec2 point;
+};
 
-engine::Vec2 Point(const json& j, const char* what) {
-  if (!j.is_array() || j.size() != 2) throw StepError{fmt::format("{} must be [x, y]", what)};
-  return {static_cast<float>(Number(j[0], what)), static_cast<float>(Number(j[1], what))};
-}
-
-int FingerId(const json& j, const char* what) {
-  if (!j.is_number_integer()) throw StepError{fmt::format("{} must be an integer", what)};
-  const auto id = j.get<int64_t>();
-  if (id < 0 || id > 31) throw StepError{fmt::format("{} must be 0 to 31", what)};
-  return static_cast<int>(id);
-}
-
-ScriptDrag::Finger DragFinger(const json& j, int defaultId) {
-  if (!j.is_object()) throw StepError{"\"drag\": a finger must be an object"};
-  OnlyKeys(j, {"id", "from", "to"}, "drag");
-  ScriptDrag::Finger f;
-  f.id = j.contains("id") ? FingerId(j["id"], "\"drag\": \"id\"") : defaultId;
-  f.from = Point(Need(j, "from", "drag"), "\"drag\": \"from\"");
-  f.to = Point(Need(j, "to", "drag"), "\"drag\": \"to\"");
-  return f;
-}
-
-// {"object": "Apple", "to": "MatchZone" or [x, y], "seconds": 0.6, "hold": 0.3}
-ScriptDrag ObjectDrag(const json& v) {
-  OnlyKeys(v, {"object", "to", "seconds", "hold", "id"}, "drag");
+// {"from", "to", "seconds", "id"}, {"fingers": [...], "seconds"} or
+// {"object", "to", "seconds", "hold", "id"}.
+struct DragValue {
   ScriptDrag drag;
-  drag.seconds = 0.6;
-  drag.hold = 0.3;
-  const json& object = v["object"];
-  if (!object.is_string() || object.get<std::string>().empty())
-    throw StepError{"\"drag\": \"object\" must be an object's name or path"};
-  drag.object = object.get<std::string>();
-  ScriptDrag::Finger f;
-  f.id = v.contains("id") ? FingerId(v["id"], "\"drag\": \"id\"") : 0;
-  const json& to = Need(v, "to", "drag");
-  if (to.is_string()) {
-    if (to.get<std::string>().empty()) throw StepError{"\"drag\": \"to\" must be an object's name or a point"};
-    drag.toObject = to.get<std::string>();
-  } else {
-    f.to = Point(to, "\"drag\": \"to\"");
-  }
-  drag.fingers.push_back(f);
-  if (v.contains("seconds")) drag.seconds = Number(v["seconds"], "seconds");
-  if (v.contains("hold")) drag.hold = Number(v["hold"], "hold");
-  if (drag.seconds < 0 || drag.seconds > 3600) throw StepError{"\"drag\": \"seconds\" must be 0 to 3600"};
-  if (drag.hold < 0 || drag.hold > 3600) throw StepError{"\"drag\": \"hold\" must be 0 to 3600"};
-  return drag;
-}
+};
 
-ScriptDrag Drag(const json& v) {
-  if (!v.is_object()) throw StepError{"\"drag\" must be an object"};
-  if (v.contains("object")) return ObjectDrag(v);
-  ScriptDrag drag;
-  const json& seconds = Need(v, "seconds", "drag");
-  drag.seconds = Number(seconds, "\"seconds\"");
-  if (drag.seconds < 0 || drag.seconds > 3600) throw StepError{"\"drag\": \"seconds\" must be 0 to 3600"};
-  if (v.contains("fingers")) {
-    OnlyKeys(v, {"fingers", "seconds"}, "drag");
-    const json& fingers = v["fingers"];
-    if (!fingers.is_array() || fingers.empty() || fingers.size() > 10)
-      throw StepError{"\"drag\": \"fingers\" must be a list of 1 to 10 fingers"};
-    for (size_t i = 0; i < fingers.size(); ++i) drag.fingers.push_back(DragFinger(fingers[i], static_cast<int>(i)));
-    for (size_t i = 0; i < drag.fingers.size(); ++i)
-      for (size_t k = i + 1; k < drag.fingers.size(); ++k)
-        if (drag.fingers[i].id == drag.fingers[k].id) throw StepError{"\"drag\": two fingers have one id"};
-  } else {
-    OnlyKeys(v, {"id", "from", "to", "seconds"}, "drag");
-    json finger = v;
-    finger.erase("seconds");
-    drag.fingers.push_back(DragFinger(finger, 0));
-  }
-  return drag;
-}
+}  // namespace
+}  // namespace app
 
-engine::KeyCode Key(const json& j) {
-  if (!j.is_string()) throw StepError{"\"key\": the key name must be a string"};
-  engine::KeyCode k = engine::KeyFromName(j.get<std::string>());
-  if (k == engine::KeyCode::None) throw StepError{fmt::format("\"key\": unknown key \"{}\"", j.get<std::string>())};
-  return k;
-}
+namespace engine {
 
-engine::ActionArg Arg(const json& j) {
-  if (j.is_null()) return std::monostate{};
-  if (j.is_boolean()) return j.get<bool>();
-  if (j.is_number_integer()) {
-    auto v = j.get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) throw StepError{"\"action\": \"arg\" is out of the int range"};
-    return static_cast<int>(v);
-  }
-  if (j.is_number()) return static_cast<float>(j.get<double>());
-  if (j.is_string()) return j.get<std::string>();
-  throw StepError{"\"action\": \"arg\" must be a number, a bool, a string or null"};
-}
-
-std::string Text(const json& j, const char* what) {
-  if (!j.is_string() || j.get<std::string>().empty()) throw StepError{fmt::format("{} must be a non-empty string", what)};
-  return j.get<std::string>();
-}
-
-ScriptStep ParseStep(const json& s) {
-  if (!s.is_object()) throw StepError{"a step must be an object"};
-  ScriptStep step;
-  step.at = Number(Need(s, "at", "step"), "\"at\"");
-  if (step.at < 0) throw StepError{"\"at\" must not be negative"};
-  int kinds = 0;
-  for (auto& [key, v] : s.items()) {
-    if (key == "at") continue;
-    ++kinds;
-    if (key == "touch") {
-      if (!v.is_object()) throw StepError{"\"touch\" must be an object"};
-      OnlyKeys(v, {"id", "phase", "x", "y"}, "touch");
-      step.input.kind = engine::InputEvent::Kind::Touch;
-      step.input.id = FingerId(Need(v, "id", "touch"), "\"touch\": \"id\"");
-      step.input.phase = Phase(Need(v, "phase", "touch"));
-      step.input.position = Position(v, "touch");
-    } else if (key == "pointer") {
-      if (!v.is_object()) throw StepError{"\"pointer\" must be an object"};
-      OnlyKeys(v, {"button", "down", "x", "y"}, "pointer");
-      step.input.kind = engine::InputEvent::Kind::PointerButton;
-      const json& b = v.contains("button") ? v["button"] : json(0);
-      if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > 2)
-        throw StepError{"\"pointer\": \"button\" must be 0, 1 or 2"};
-      step.input.id = static_cast<int>(b.get<int64_t>());
-      const json& down = Need(v, "down", "pointer");
-      if (!down.is_boolean()) throw StepError{"\"pointer\": \"down\" must be true or false"};
-      step.input.down = down.get<bool>();
-      step.input.position = Position(v, "pointer");
-    } else if (key == "move") {
-      if (!v.is_object()) throw StepError{"\"move\" must be an object"};
-      OnlyKeys(v, {"x", "y"}, "move");
-      step.input.kind = engine::InputEvent::Kind::PointerMove;
-      step.input.position = Position(v, "move");
-    } else if (key == "wheel") {
-      step.input.kind = engine::InputEvent::Kind::Wheel;
-      step.input.wheel = static_cast<float>(Number(v, "\"wheel\""));
-    } else if (key == "key") {
-      step.input.kind = engine::InputEvent::Kind::Key;
-      if (v.is_string()) {
-        step.kind = ScriptStep::Kind::KeyTap;
-        step.input.key = Key(v);
-        step.input.down = true;
-      } else if (v.is_object()) {
-        OnlyKeys(v, {"name", "down"}, "key");
-        step.input.key = Key(Need(v, "name", "key"));
-        const json& down = Need(v, "down", "key");
-        if (!down.is_boolean()) throw StepError{"\"key\": \"down\" must be true or false"};
-        step.input.down = down.get<bool>();
-      } else {
-        throw StepError{"\"key\" must be a key name or {\"name\", \"down\"}"};
-      }
-    } else if (key == "press") {
-      step.kind = ScriptStep::Kind::Press;
-      step.text = Text(v, "\"press\"");
-    } else if (key == "action") {
-      if (!v.is_object()) throw StepError{"\"action\" must be an object"};
-      OnlyKeys(v, {"object", "component", "name", "arg"}, "action");
-      step.kind = ScriptStep::Kind::Action;
-      step.action.object = Text(Need(v, "object", "action"), "\"action\": \"object\"");
-      step.action.name = Text(Need(v, "name", "action"), "\"action\": \"name\"");
-      if (v.contains("component")) step.action.component = Text(v["component"], "\"action\": \"component\"");
-      if (v.contains("arg")) step.action.arg = Arg(v["arg"]);
-    } else if (key == "tap") {
-      step.kind = ScriptStep::Kind::Tap;
-      if (v.is_string()) {
-        step.tap.object = Text(v, "\"tap\"");
-      } else if (v.is_object()) {
-        OnlyKeys(v, {"object", "id"}, "tap");
-        step.tap.object = Text(Need(v, "object", "tap"), "\"tap\": \"object\"");
-        if (v.contains("id")) step.tap.finger = FingerId(v["id"], "\"tap\": \"id\"");
-      } else {
-        throw StepError{"\"tap\" must be an object's name or path, or {\"object\", \"id\"}"};
-      }
-    } else if (key == "drag") {
-      step.kind = ScriptStep::Kind::Drag;
-      step.drag = Drag(v);
-    } else if (key == "ads") {
-      step.kind = ScriptStep::Kind::Ads;
-      std::string error;
-      auto change = services::ads::ParseAdsBehaviour(v, error);
-      if (!change) throw StepError{"\"ads\": " + error};
-      step.ads = *change;
-    } else if (key == "log") {
-      step.kind = ScriptStep::Kind::Log;
-      if (!v.is_string()) throw StepError{"\"log\" must be a string"};
-      step.text = v.get<std::string>();
-    } else {
-      throw StepError{fmt::format("unknown field \"{}\"", key)};
+template <>
+struct FieldCodec<app::ScreenPoint> : PlainCodec {
+  static bool Read(app::ScreenPoint& v, const JsonIn& in, LoadContext&, std::string& e) {
+    if (in.kind() != JsonIn::Kind::Array || in.size() != 2) {
+      e = std::string("expected [x, y], found ") + in.KindName();
+      return false;
     }
+    double xy[2];
+    size_t i = 0;
+    if (!in.ForEachElement([&](const JsonIn& n) { return codec::ReadFloat(xy[i++], n, e); })) return false;
+    v.at = {static_cast<float>(xy[0]), static_cast<float>(xy[1])};
+    return true;
   }
-  if (kinds != 1)
-    throw StepError{
-        "a step has \"at\" and exactly one of touch, pointer, move, wheel, key, press, action, log, tap, drag, ads"};
-  return step;
-}
+};
+
+template <>
+struct FieldCodec<app::PhaseName> : PlainCodec {
+  static bool Read(app::PhaseName& v, const JsonIn& in, LoadContext&, std::string& e) {
+    static constexpr std::pair<const char*, TouchPhase> kPhases[] = {
+        {"began", TouchPhase::Began}, {"moved", TouchPhase::Moved},       {"stationary", TouchPhase::Stationary},
+        {"ended", TouchPhase::Ended}, {"canceled", TouchPhase::Canceled}, {"cancelled", TouchPhase::Canceled}};
+    std::string_view name;
+    if (in.GetString(name))
+      for (const auto& [known, phase] : kPhases)
+        if (name == known) {
+          v.phase = phase;
+          return true;
+        }
+    e = "expected one of began, moved, stationary, ended, canceled, found ";
+    e += in.kind() == JsonIn::Kind::String ? "\"" + std::string(name) + "\"" : in.KindName();
+    return false;
+  }
+};
+
+template <>
+struct FieldCodec<app::KeyName> : PlainCodec {
+  static bool Read(app::KeyName& v, const JsonIn& in, LoadContext&, std::string& e) {
+    std::string_view name;
+    if (!in.GetString(name)) {
+      e = std::string("expected a key name, found ") + in.KindName();
+      return false;
+    }
+    v.key = KeyFromName(std::string(name));
+    if (v.key != KeyCode::None) return true;
+    e = "unknown key \"" + std::string(name) + "\"";
+    return false;
+  }
+};
+
+}  // namespace engine
+
+namespace app {
+namespace {
+
+struct KeyRecord {
+  static constexpr const char* kTypeName = "key";
+  KeyName name;
+  bool down = false;
+  static void Reflect(engine::Reflector<KeyRecord>& r) {
+    r.Field("name", &KeyRecord::name).Required().Field("down", &KeyRecord::down).Required();
+  }
+};
+
+struct TapRecord {
+  static constexpr const char* kTypeName = "tap";
+  std::string object;
+  int id = 0;
+  static void Reflect(engine::Reflector<TapRecord>& r) {
+    r.Field("object", &TapRecord::object).Required().NotEmpty().Field("id", &TapRecord::id).Range(0, 31);
+  }
+};
+
+}  // namespace
+}  // namespace app
+
+namespace engine {
+
+template <>
+struct FieldCodec<app::KeyValue> : PlainCodec {
+  static bool Read(app::KeyValue& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
+    if (in.kind() == JsonIn::Kind::String) {
+      app::KeyName name;
+      if (!FieldCodec<app::KeyName>::Read(name, in, ctx, e)) return false;
+      v = {name.key, true, true};
+      return true;
+    }
+    if (in.kind() != JsonIn::Kind::Object) {
+      e = std::string("expected a key name or {\"name\", \"down\"}, found ") + in.KindName();
+      return false;
+    }
+    app::KeyRecord record;
+    if (!FieldCodec<app::KeyRecord>::Read(record, in, ctx, e)) return false;
+    v = {record.name.key, false, record.down};
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<app::TapValue> : PlainCodec {
+  static bool Read(app::TapValue& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
+    app::TapRecord record;
+    if (in.kind() == JsonIn::Kind::String) {
+      in.GetStringInto(record.object);
+      if (record.object.empty()) {
+        e = "must be a non-empty string";
+        return false;
+      }
+    } else if (in.kind() != JsonIn::Kind::Object) {
+      e = std::string("expected an object's name or path, or {\"object\", \"id\"}, found ") + in.KindName();
+      return false;
+    } else if (!FieldCodec<app::TapRecord>::Read(record, in, ctx, e)) {
+      return false;
+    }
+    v.tap = {std::move(record.object), record.id};
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<app::DragTarget> : PlainCodec {
+  static bool Read(app::DragTarget& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
+    if (in.kind() != JsonIn::Kind::String) {
+      app::ScreenPoint point;
+      if (!FieldCodec<app::ScreenPoint>::Read(point, in, ctx, e)) {
+        e = std::string("expected an object's name or a point [x, y], found ") + in.KindName();
+        return false;
+      }
+      v = {{}, point.at};
+      return true;
+    }
+    in.GetStringInto(v.object);
+    if (v.object.empty()) e = "must be an object's name or a point";
+    return !v.object.empty();
+  }
+};
+
+}  // namespace engine
+
+namespace app {
+namespace {
+
+struct FingerRecord {
+  static constexpr const char* kTypeName = "finger";
+  std::optional<int> id;  // default: its place in the list, from 0
+  ScreenPoint from, to;
+  static void Reflect(engine::Reflector<FingerRecord>& r) {
+    r.Field("id", &FingerRecord::id).Range(0, 31);
+    r.Field("from", &FingerRecord::from).Required().Field("to", &FingerRecord::to).Required();
+  }
+};
+
+// Fingers moved in straight lines together: a pinch or a pan.
+struct FingersDragRecord {
+  static constexpr const char* kTypeName = "drag";
+  std::vector<FingerRecord> fingers;
+  double seconds = 0;
+  static void Reflect(engine::Reflector<FingersDragRecord>& r) {
+    r.Field("fingers", &FingersDragRecord::fingers).Required();
+    r.Field("seconds", &FingersDragRecord::seconds).Required().Range(0, kLongest);
+  }
+  bool Validate(std::string& error) const {
+    if (fingers.empty() || fingers.size() > 10) {
+      error = "\"fingers\" must be a list of 1 to 10 fingers";
+      return false;
+    }
+    for (size_t i = 0; i < fingers.size(); ++i)
+      for (size_t k = i + 1; k < fingers.size(); ++k)
+        if (fingers[i].id.value_or(static_cast<int>(i)) == fingers[k].id.value_or(static_cast<int>(k))) {
+          error = "two fingers have one id";
+          return false;
+        }
+    return true;
+  }
+};
+
+// One finger from a point to a point.
+struct PointDragRecord {
+  static constexpr const char* kTypeName = "drag";
+  int id = 0;
+  ScreenPoint from, to;
+  double seconds = 0;
+  static void Reflect(engine::Reflector<PointDragRecord>& r) {
+    r.Field("id", &PointDragRecord::id).Range(0, 31);
+    r.Field("from", &PointDragRecord::from).Required().Field("to", &PointDragRecord::to).Required();
+    r.Field("seconds", &PointDragRecord::seconds).Required().Range(0, kLongest);
+  }
+};
+
+// An object carried by one finger to another object or a point.
+struct ObjectDragRecord {
+  static constexpr const char* kTypeName = "drag";
+  std::string object;
+  DragTarget to;
+  double seconds = 0.6;
+  double hold = 0.3;
+  int id = 0;
+  static void Reflect(engine::Reflector<ObjectDragRecord>& r) {
+    r.Field("object", &ObjectDragRecord::object).Required().NotEmpty();
+    r.Field("to", &ObjectDragRecord::to).Required();
+    r.Field("seconds", &ObjectDragRecord::seconds).Range(0, kLongest);
+    r.Field("hold", &ObjectDragRecord::hold).Range(0, kLongest);
+    r.Field("id", &ObjectDragRecord::id).Range(0, 31);
+  }
+};
+
+}  // namespace
+}  // namespace app
+
+namespace engine {
+
+template <>
+struct FieldCodec<app::DragValue> : PlainCodec {
+  static bool Read(app::DragValue& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
+    JsonIn unused;
+    if (in.kind() != JsonIn::Kind::Object) {
+      e = std::string("expected an object, found ") + in.KindName();
+      return false;
+    }
+    app::ScriptDrag& drag = v.drag;
+    drag = {};
+    if (in.Member("object", unused)) {
+      app::ObjectDragRecord r;
+      if (!FieldCodec<app::ObjectDragRecord>::Read(r, in, ctx, e)) return false;
+      drag.object = std::move(r.object);
+      drag.toObject = std::move(r.to.object);
+      drag.fingers.push_back({r.id, {}, r.to.point});
+      drag.seconds = r.seconds;
+      drag.hold = r.hold;
+    } else if (in.Member("fingers", unused)) {
+      app::FingersDragRecord r;
+      if (!FieldCodec<app::FingersDragRecord>::Read(r, in, ctx, e)) return false;
+      for (size_t i = 0; i < r.fingers.size(); ++i)
+        drag.fingers.push_back(
+            {r.fingers[i].id.value_or(static_cast<int>(i)), r.fingers[i].from.at, r.fingers[i].to.at});
+      drag.seconds = r.seconds;
+    } else {
+      app::PointDragRecord r;
+      if (!FieldCodec<app::PointDragRecord>::Read(r, in, ctx, e)) return false;
+      drag.fingers.push_back({r.id, r.from.at, r.to.at});
+      drag.seconds = r.seconds;
+    }
+    return true;
+  }
+};
+
+}  // namespace engine
+
+namespace app {
+namespace {
+
+struct TouchRecord {
+  static constexpr const char* kTypeName = "touch";
+  int id = 0;
+  PhaseName phase;
+  float x = 0, y = 0;
+  static void Reflect(engine::Reflector<TouchRecord>& r) {
+    r.Field("id", &TouchRecord::id).Required().Range(0, 31).Field("phase", &TouchRecord::phase).Required();
+    r.Field("x", &TouchRecord::x).Required().Field("y", &TouchRecord::y).Required();
+  }
+};
+
+struct PointerRecord {
+  static constexpr const char* kTypeName = "pointer";
+  int button = 0;
+  bool down = false;
+  float x = 0, y = 0;
+  static void Reflect(engine::Reflector<PointerRecord>& r) {
+    r.Field("button", &PointerRecord::button).Range(0, 2).Field("down", &PointerRecord::down).Required();
+    r.Field("x", &PointerRecord::x).Required().Field("y", &PointerRecord::y).Required();
+  }
+};
+
+struct MoveRecord {
+  static constexpr const char* kTypeName = "move";
+  float x = 0, y = 0;
+  static void Reflect(engine::Reflector<MoveRecord>& r) {
+    r.Field("x", &MoveRecord::x).Required().Field("y", &MoveRecord::y).Required();
+  }
+};
+
+struct ActionRecord {
+  static constexpr const char* kTypeName = "action";
+  std::string object, component, name;
+  engine::ActionArg arg;
+  static void Reflect(engine::Reflector<ActionRecord>& r) {
+    r.Field("object", &ActionRecord::object).Required().NotEmpty();
+    r.Field("component", &ActionRecord::component).NotEmpty();
+    r.Field("name", &ActionRecord::name).Required().NotEmpty();
+    r.Field("arg", &ActionRecord::arg);
+  }
+};
+
+// One step: its time and exactly one thing to do.
+struct StepRecord {
+  static constexpr const char* kTypeName = "step";
+  double at = 0;
+  std::optional<TouchRecord> touch;
+  std::optional<PointerRecord> pointer;
+  std::optional<MoveRecord> move;
+  std::optional<float> wheel;
+  std::optional<KeyValue> key;
+  std::optional<std::string> press;
+  std::optional<ActionRecord> action;
+  std::optional<std::string> log;
+  std::optional<TapValue> tap;
+  std::optional<DragValue> drag;
+  std::optional<services::ads::AdsBehaviourChange> ads;
+
+  static void Reflect(engine::Reflector<StepRecord>& r) {
+    r.Field("at", &StepRecord::at).Required().Range(0, kNoLimit);
+    r.Field("touch", &StepRecord::touch).Field("pointer", &StepRecord::pointer).Field("move", &StepRecord::move);
+    r.Field("wheel", &StepRecord::wheel).Field("key", &StepRecord::key);
+    r.Field("press", &StepRecord::press).NotEmpty();
+    r.Field("action", &StepRecord::action).Field("log", &StepRecord::log).Field("tap", &StepRecord::tap);
+    r.Field("drag", &StepRecord::drag).Field("ads", &StepRecord::ads);
+  }
+  bool Validate(std::string& error) const {
+    const int kinds = touch.has_value() + pointer.has_value() + move.has_value() + wheel.has_value() + key.has_value() +
+                      press.has_value() + action.has_value() + log.has_value() + tap.has_value() + drag.has_value() +
+                      ads.has_value();
+    if (kinds == 1) return true;
+    error = "a step has \"at\" and exactly one of touch, pointer, move, wheel, key, press, action, log, tap, drag, ads";
+    return false;
+  }
+
+  ScriptStep ToStep() && {
+    ScriptStep step;
+    step.at = at;
+    engine::InputEvent& input = step.input;
+    if (touch) {
+      input.kind = engine::InputEvent::Kind::Touch;
+      input.id = touch->id;
+      input.phase = touch->phase.phase;
+      input.position = {touch->x, touch->y};
+    } else if (pointer) {
+      input.kind = engine::InputEvent::Kind::PointerButton;
+      input.id = pointer->button;
+      input.down = pointer->down;
+      input.position = {pointer->x, pointer->y};
+    } else if (move) {
+      input.kind = engine::InputEvent::Kind::PointerMove;
+      input.position = {move->x, move->y};
+    } else if (wheel) {
+      input.kind = engine::InputEvent::Kind::Wheel;
+      input.wheel = *wheel;
+    } else if (key) {
+      input.kind = engine::InputEvent::Kind::Key;
+      if (key->tap) step.kind = ScriptStep::Kind::KeyTap;
+      input.key = key->key;
+      input.down = key->down;
+    } else if (press) {
+      step.kind = ScriptStep::Kind::Press;
+      step.text = std::move(*press);
+    } else if (action) {
+      step.kind = ScriptStep::Kind::Action;
+      step.action = {std::move(action->object), std::move(action->component), std::move(action->name),
+                     std::move(action->arg)};
+    } else if (log) {
+      step.kind = ScriptStep::Kind::Log;
+      step.text = std::move(*log);
+    } else if (tap) {
+      step.kind = ScriptStep::Kind::Tap;
+      step.tap = std::move(tap->tap);
+    } else if (drag) {
+      step.kind = ScriptStep::Kind::Drag;
+      step.drag = std::move(drag->drag);
+    } else if (ads) {
+      step.kind = ScriptStep::Kind::Ads;
+      step.ads = *ads;
+    }
+    return step;
+  }
+};
+
+// {"steps": [...]}; a plain list of steps is read as its "steps".
+struct ScriptRecord {
+  static constexpr const char* kTypeName = "script";
+  std::vector<StepRecord> steps;
+  static void Reflect(engine::Reflector<ScriptRecord>& r) { r.Field("steps", &ScriptRecord::steps).Required(); }
+};
 
 }  // namespace
 
 double InputScript::lastTime() const {
   double last = 0;
-  for (const ScriptStep& s : steps) last = std::max(last, s.kind == ScriptStep::Kind::Drag ? s.at + s.drag.seconds + s.drag.hold : s.at);
+  for (const ScriptStep& s : steps)
+    last = std::max(last, s.kind == ScriptStep::Kind::Drag ? s.at + s.drag.seconds + s.drag.hold : s.at);
   return last;
 }
 
 std::optional<InputScript> ParseInputScript(std::string_view text, std::string& error) {
-  json root = json::parse(text.begin(), text.end(), nullptr, false);
-  if (root.is_discarded()) {
-    // Parse again with exceptions for the line and column.
-    try {
-      root = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {  // a syntax error, or a number out of range
-      std::string what = e.what();
-      auto at = what.find("parse error");
-      error = "not valid JSON: " + (at == std::string::npos ? what : what.substr(at));
-    }
-    if (error.empty()) error = "not valid JSON";
-    return std::nullopt;
-  }
-  const json* steps = &root;
-  if (root.is_object()) {
-    for (auto& [k, v] : root.items())
-      if (k != "steps") {
-        error = fmt::format("unknown top-level field \"{}\" (expected \"steps\")", k);
-        return std::nullopt;
-      }
-    if (!root.contains("steps")) {
-      error = "expected {\"steps\": [...]} or a list of steps";
-      return std::nullopt;
-    }
-    steps = &root["steps"];
-  }
-  if (!steps->is_array()) {
-    error = "\"steps\" must be a list";
-    return std::nullopt;
-  }
+  ScriptRecord record;
+  const bool ok = engine::ReadDataText(
+      text, "",
+      [&record](const engine::JsonIn& root, engine::LoadContext& ctx, std::string& e) {
+        if (root.kind() == engine::JsonIn::Kind::Array)
+          return engine::FieldCodec<std::vector<StepRecord>>::Read(record.steps, root, ctx, e);
+        if (root.kind() != engine::JsonIn::Kind::Object) {
+          e = std::string("expected {\"steps\": [...]} or a list of steps, found ") + root.KindName();
+          return false;
+        }
+        return engine::FieldCodec<ScriptRecord>::Read(record, root, ctx, e);
+      },
+      error);
+  if (!ok) return std::nullopt;
   InputScript script;
-  size_t n = 0;
-  for (const json& s : *steps) {
-    ++n;
-    try {
-      script.steps.push_back(ParseStep(s));
-    } catch (const StepError& e) {
-      error = fmt::format("step {}: {}", n, e.message);
-      return std::nullopt;
-    } catch (const json::exception& e) {
-      error = fmt::format("step {}: {}", n, e.what());
-      return std::nullopt;
-    }
-  }
+  script.steps.reserve(record.steps.size());
+  for (StepRecord& s : record.steps) script.steps.push_back(std::move(s).ToStep());
   std::stable_sort(script.steps.begin(), script.steps.end(),
                    [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
   return script;

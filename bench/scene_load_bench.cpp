@@ -1,4 +1,4 @@
-// Loading a 2 MB level into live objects, against parsing the same text
+// Loading the shipped scenes, and a 2 MB level, into live objects, against parsing the same text
 // alone with simdjson (DOM) and with nlohmann-json; and unloading it.
 //
 // The level is generated here, the same bytes every run: rooms of shelves
@@ -9,6 +9,7 @@
 #include <simdjson.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -23,6 +24,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
+#include "game/game_types.h"
 
 namespace {
 
@@ -566,5 +568,45 @@ void BM_SceneUnload(benchmark::State& state) {
   Describe(state);
 }
 BENCHMARK(BM_SceneUnload)->Unit(benchmark::kMillisecond);
+
+// The shipped scenes as a level load meets them: parse and build the main
+// menu (the largest shipped scene), a sort level and a generated bomb level,
+// templates and props taken from the run's cache as every load after the
+// first finds them. Each run starts from an empty world.
+void BM_ShippedSceneLoad(benchmark::State& state, const char* file) {
+  game::RegisterGameTypes();
+  engine::EngineConfig config = BenchConfig();
+  engine::Engine engine(config);
+  engine::World& world = engine.world();
+  engine::SceneLoader loader(world, &engine.resources());
+  std::string error;
+  const std::filesystem::path path = engine.resources().ContentFile(file, error);
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(path, ec);
+  if (ec) {
+    state.SkipWithError(("no " + std::string(file) + " in the content folders").c_str());
+    return;
+  }
+  // The first load reads the templates and props for the run.
+  if (loader.LoadFile(path, engine::ObjectHome::Scene).errors != 0) {
+    state.SkipWithError("the scene did not load cleanly");
+    return;
+  }
+  world.UnloadScene();
+  engine.Step(kFrame);
+  for (auto _ : state) {
+    loader.LoadFile(path, engine::ObjectHome::Scene);
+    state.PauseTiming();
+    world.UnloadScene();
+    engine.Step(kFrame);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+  state.counters["KiB"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK_CAPTURE(BM_ShippedSceneLoad, MainMenu, "scenes/MainMenu.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShippedSceneLoad, SortKitchen, "scenes/SortKitchen.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShippedSceneLoad, BombWorkshop, "scenes/BombWorkshop.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShippedSceneLoad, Office, "scenes/Office.json")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   libbullet-dev
   sweethome3d-furniture libtinyobjloader-dev libmeshoptimizer-dev libzip-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core fonts-quicksand xvfb xdotool xauth

@@ -1,9 +1,8 @@
 #include "engine/runtime/engine.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <fstream>
+#include <charconv>
+#include <map>
 
 #include "engine/animation/animation_system.h"
 #include "engine/audio/audio_output.h"
@@ -12,6 +11,7 @@
 #include "engine/net/web_request.h"
 #include "engine/physics/physics_world.h"
 #include "engine/resources/layers.h"
+#include "engine/scene/record_file.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -102,27 +102,31 @@ void Engine::ApplySystemChanges() {
   joiningSystems_.clear();
 }
 
+namespace {
+// content/project.json: {"layers": {"8": "Interactive"}}, the designers' layer names.
+struct ProjectSettings {
+  static constexpr const char* kTypeName = "project";
+  std::map<std::string, std::string> layers;
+  static void Reflect(Reflector<ProjectSettings>& r) { r.Field("layers", &ProjectSettings::layers); }
+};
+}  // namespace
+
 void Engine::LoadProjectSettings() {
   LayerMask::ResetLayerNames();
   std::filesystem::path file = config_.contentDir / "project.json";
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    Debug::LogError(file.string() + ": not valid JSON; layer names are left unset");
+  ProjectSettings settings;
+  std::string error;
+  if (!ReadRecordFile(file, settings, error)) {
+    Debug::LogError(error + "; layer names are left unset");
     return;
   }
-  if (auto layers = j.find("layers"); layers != j.end() && layers->is_object()) {
-    for (auto& [key, value] : layers->items()) {
-      int layer = -1;
-      try {
-        layer = std::stoi(key);
-      } catch (...) {
-      }
-      if (!value.is_string() || !LayerMask::SetLayerName(layer, value.get<std::string>()))
-        Debug::LogError(file.string() + ": layer \"" + key + "\" must be a number from 8 to 31 with a name");
-    }
+  for (auto& [key, name] : settings.layers) {
+    int layer = -1;
+    const auto [end, fault] = std::from_chars(key.data(), key.data() + key.size(), layer);
+    if (fault != std::errc() || end != key.data() + key.size() || name.empty() || !LayerMask::SetLayerName(layer, name))
+      Debug::LogError(file.string() + ": \"layers\": \"" + key + "\" must be a layer from 8 to 31 with a name");
   }
 }
 

@@ -1,7 +1,6 @@
 #include "engine/scene/field_codec.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/scene/component.h"
 #include "engine/scene/json_in_access.h"
@@ -142,26 +141,10 @@ bool ReadColor(Color& v, const JsonIn& in, std::string& error) {
 }
 
 bool ReadBounds(Bounds& v, const JsonIn& in, std::string& error) {
-  // One pass over the keys, taking the first of each as a look-up by name would.
-  dom::object members;
-  const dom::element* center = nullptr;
-  const dom::element* extents = nullptr;
-  dom::element found[2];
-  if (JsonInAccess::Get(in).get_object().get(members) == simdjson::SUCCESS) {
-    for (auto member : members) {
-      const std::string_view key = member.key;
-      if (!center && key.size() == 6 && std::memcmp(key.data(), "center", 6) == 0) {
-        found[0] = member.value;
-        center = &found[0];
-      } else if (!extents && key.size() == 7 && std::memcmp(key.data(), "extents", 7) == 0) {
-        found[1] = member.value;
-        extents = &found[1];
-      }
-    }
-  }
-  if (!center || !extents) return Expect(false, error, "{\"center\": [x, y, z], \"extents\": [x, y, z]}", in);
-  return ReadVec3(v.center, JsonInAccess::Make(*center), error) &&
-         ReadVec3(v.extents, JsonInAccess::Make(*extents), error);
+  JsonIn center, extents;
+  if (!in.Member("center", center) || !in.Member("extents", extents))
+    return Expect(false, error, "{\"center\": [x, y, z], \"extents\": [x, y, z]}", in);
+  return ReadVec3(v.center, center, error) && ReadVec3(v.extents, extents, error);
 }
 
 bool ReadRefId(int64_t& id, const JsonIn& in, std::string& error) {
@@ -207,6 +190,51 @@ void RemapObject(ObjectRef& ref, const RefRemap& remap) {
 HandleId RemapComponent(HandleId id, const RefRemap& remap) {
   auto it = remap.components.find(RefRemap::Key(id));
   return it != remap.components.end() ? it->second : id;
+}
+
+std::string QuotedKey(std::string_view key) {
+  std::string out;
+  out.reserve(key.size() + 2);
+  out += '"';
+  out += key;
+  out += '"';
+  return out;
+}
+
+void SpellDataError(LoadContext& ctx, std::string& error, std::string_view subject) {
+  if (ctx.spelled) return;
+  ctx.spelled = true;
+  std::string reason;
+  reason.swap(error);
+  constexpr std::string_view kExpected = "expected ", kFound = ", found ";
+  if (reason.compare(0, kExpected.size(), kExpected) == 0) {
+    if (const size_t found = reason.rfind(kFound); found != std::string::npos) {
+      const std::string what = reason.substr(found + kFound.size());
+      std::string rest = "must be " + reason.substr(kExpected.size(), found - kExpected.size());
+      // "must be [x, y]" says enough of a list or an object of the wrong shape.
+      if (what != "a list" && what != "an object") rest += ", not " + what;
+      reason = std::move(rest);
+    }
+  }
+  const bool predicate = reason.starts_with("must ") || reason.starts_with("needs ") || reason.starts_with("is ");
+  std::string out;
+  for (const std::string& step : ctx.path) {
+    if (!out.empty()) out += ": ";
+    out += step;
+  }
+  if (predicate) {
+    // `"touch" needs "y"`, `"scenes": item 3 must be a string`, `step 1: "step" needs "at"`.
+    const bool atKey = !ctx.path.empty() && ctx.path.back().starts_with('"');
+    if (!atKey && !subject.empty()) {
+      if (!out.empty()) out += ": ";
+      out += subject;
+    }
+    if (!out.empty()) out += ' ';
+  } else if (!out.empty()) {
+    out += ": ";
+  }
+  out += reason;
+  error = std::move(out);
 }
 
 }  // namespace engine::codec

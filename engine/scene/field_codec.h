@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -162,6 +164,14 @@ struct LoadContext {
   // Set while a template is read: the stand-in object of the named slot,
   // which the scene that places the template binds to one of its own objects.
   std::function<GameObject*(std::string_view name)> slot;
+
+  // Data files (record_file.h) rather than scenes: bools are JSON's own
+  // true and false, records check the fields they require and the ranges
+  // of their numbers, and a fault is spelled once, where it is found, with
+  // its path from the file's root: `step 2: "drag": "from" must be [x, y]`.
+  bool dataFile = false;
+  std::vector<std::string> path;  // `"key"` of a record field, `step 2` or `item 3` of a list
+  bool spelled = false;           // the error already names its place
 };
 
 // Old handle to new handle, for the objects and components of a clone.
@@ -173,6 +183,14 @@ struct RefRemap {
 
 template <class T, class Enable = void>
 struct FieldCodec;  // no codec: the type cannot be a designer field
+
+template <class T>
+class Reflector;
+// A nested record: a type with its own Reflect() (reflection.h).
+template <class T>
+concept ReflectedRecord = requires(Reflector<T>& r) {
+  T::Reflect(r);
+};
 
 namespace codec {
 bool ReadBool(bool& v, const JsonIn& in, std::string& error);
@@ -194,6 +212,13 @@ bool ReadReference(const JsonIn& in, LoadContext& ctx, std::string& error, LoadC
 void RemapObject(ObjectRef& ref, const RefRemap& remap);
 bool ReadTemplateRef(ObjectRef& ref, std::string_view path, LoadContext& ctx, std::string& error);  // resources.cpp
 HandleId RemapComponent(HandleId id, const RefRemap& remap);
+
+// Data files: puts the place of a fault in front of its reason, once. A
+// codec's "expected X, found Y" reads "must be X, not Y". `subject` names a
+// record whose own fault this is ("the file", "\"step\"") where the path
+// does not end at a field's key.
+void SpellDataError(LoadContext& ctx, std::string& error, std::string_view subject = {});
+std::string QuotedKey(std::string_view key);
 }  // namespace codec
 
 // Types that hold no references need no remapping.
@@ -204,7 +229,11 @@ struct PlainCodec {
 
 template <>
 struct FieldCodec<bool> : PlainCodec {
-  static bool Read(bool& v, const JsonIn& in, LoadContext&, std::string& e) { return codec::ReadBool(v, in, e); }
+  static bool Read(bool& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
+    if (!ctx.dataFile || in.kind() == JsonIn::Kind::Bool) return codec::ReadBool(v, in, e);
+    e = std::string("expected true or false, found ") + in.KindName();  // a data file's 1 is no bool
+    return false;
+  }
 };
 
 template <class T>
@@ -257,6 +286,7 @@ struct FieldCodec<std::vector<T>> {
     }
     v.clear();
     v.resize(in.size());  // sized once: deferred references point into it
+    if (ctx.dataFile) return ReadData(v, in, ctx, e);
     size_t i = 0;
     return in.ForEachElement([&](const JsonIn& element) {
       if (!FieldCodec<T>::Read(v[i], element, ctx, e)) {
@@ -269,6 +299,68 @@ struct FieldCodec<std::vector<T>> {
   }
   static void Remap(std::vector<T>& v, const RefRemap& remap) {
     for (auto& x : v) FieldCodec<T>::Remap(x, remap);
+  }
+
+ private:
+  // A list of records stands for its elements in a data file's paths
+  // (`step 2`, counted from 1), other lists name theirs (`"scenes": item 3`).
+  static bool ReadData(std::vector<T>& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
+    constexpr bool kNamed = ReflectedRecord<T>;
+    const bool replace = kNamed && !ctx.path.empty();
+    const std::string listKey = replace ? ctx.path.back() : std::string();
+    if (!replace) ctx.path.emplace_back();
+    size_t i = 0;
+    const bool ok = in.ForEachElement([&](const JsonIn& element) {
+      if constexpr (kNamed) ctx.path.back() = std::string(T::kTypeName) + " " + std::to_string(i + 1);
+      else ctx.path.back() = "item " + std::to_string(i + 1);
+      if (!FieldCodec<T>::Read(v[i], element, ctx, e)) {
+        codec::SpellDataError(ctx, e);
+        return false;
+      }
+      ++i;
+      return true;
+    });
+    if (replace) ctx.path.back() = listKey;
+    else ctx.path.pop_back();
+    return ok;
+  }
+};
+
+// A value a data file may leave out: read when it is given.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+  static bool Read(std::optional<T>& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
+    if (!v) v.emplace();
+    return FieldCodec<T>::Read(*v, in, ctx, e);
+  }
+  static void Remap(std::optional<T>& v, const RefRemap& remap) {
+    if (v) FieldCodec<T>::Remap(*v, remap);
+  }
+};
+
+// A JSON object of names to values: {"8": "Interactive"}.
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+  static bool Read(std::map<std::string, T>& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
+    if (in.kind() != JsonIn::Kind::Object) {
+      e = std::string("expected an object, found ") + in.KindName();
+      return false;
+    }
+    v.clear();
+    return in.ForEachMember([&](std::string_view key, const JsonIn& value) {
+      if (ctx.dataFile) ctx.path.push_back(codec::QuotedKey(key));
+      bool ok = FieldCodec<T>::Read(v[std::string(key)], value, ctx, e);
+      if (ctx.dataFile) {
+        if (!ok) codec::SpellDataError(ctx, e);
+        ctx.path.pop_back();
+      } else if (!ok) {
+        e = "key '" + std::string(key) + "': " + e;
+      }
+      return ok;
+    });
+  }
+  static void Remap(std::map<std::string, T>& v, const RefRemap& remap) {
+    for (auto& [key, x] : v) FieldCodec<T>::Remap(x, remap);
   }
 };
 

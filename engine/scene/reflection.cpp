@@ -1,5 +1,8 @@
 #include "engine/scene/reflection.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/component.h"
@@ -29,20 +32,10 @@ std::string DescribeArg(const ActionArg& arg) {
 
 std::unique_ptr<Component> TypeInfo::Create() const { return create_ ? create_() : nullptr; }
 
-namespace {
-// Field names are short: compared in place, the first letter first.
-bool SameName(const std::string& a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-}  // namespace
-
 const FieldInfo* TypeInfo::FindField(std::string_view name) const {
   for (const TypeInfo* t = this; t; t = t->base_)
     for (const auto& f : t->fields_)
-      if (SameName(f->name(), name)) return f.get();
+      if (f->name() == name) return f.get();
   return nullptr;
 }
 
@@ -125,11 +118,18 @@ TypeRegistry& Types() {
   return registry;
 }
 
-bool ReadRecord(void* object, const TypeInfo& type, const JsonIn& in, LoadContext& ctx, std::string& error) {
-  if (in.kind() != JsonIn::Kind::Object) {
-    error = std::string("expected an object of ") + type.name() + " fields, found " + in.KindName();
-    return false;
+namespace {
+
+std::string RangeText(double min, double max) {
+  if (std::isinf(max)) return min == 0 ? "must not be negative" : fmt::format("must be at least {}", min);
+  if (min == std::floor(min) && max - min >= 1 && max - min <= 2) {
+    if (max - min == 1) return fmt::format("must be {} or {}", min, max);
+    return fmt::format("must be {}, {} or {}", min, min + 1, max);
   }
+  return fmt::format("must be {} to {}", min, max);
+}
+
+bool ReadSceneRecord(void* object, const TypeInfo& type, const JsonIn& in, LoadContext& ctx, std::string& error) {
   bool ok = true;
   in.ForEachMember([&](std::string_view key, const JsonIn& value) {
     if (!ok) return;
@@ -146,6 +146,73 @@ bool ReadRecord(void* object, const TypeInfo& type, const JsonIn& in, LoadContex
     }
   });
   return ok;
+}
+
+// The first fault ends the read, spelled where it is found.
+bool ReadDataRecord(void* object, const TypeInfo& type, const JsonIn& in, LoadContext& ctx, std::string& error) {
+  std::vector<const FieldInfo*> given;
+  const bool ok = in.ForEachMember([&](std::string_view key, const JsonIn& value) {
+    const FieldInfo* f = type.FindField(key);
+    if (!f) {
+      error =
+          std::string(ctx.path.empty() ? "unknown top-level field \"" : "unknown field \"") + std::string(key) + '"';
+      codec::SpellDataError(ctx, error);
+      return false;
+    }
+    ctx.path.push_back(codec::QuotedKey(key));
+    bool read = true;
+    if (std::find(given.begin(), given.end(), f) != given.end()) {
+      error = "is given more than once";
+      read = false;
+    } else {
+      given.push_back(f);
+      read = f->CheckLimits(value, error) && f->Read(object, value, ctx, error);
+    }
+    if (!read) codec::SpellDataError(ctx, error);
+    ctx.path.pop_back();
+    return read;
+  });
+  if (!ok) return false;
+  for (const FieldInfo* f : type.AllFields())
+    if (f->required() && std::find(given.begin(), given.end(), f) == given.end()) {
+      error = "needs \"" + f->name() + '"';
+      SpellRecordError(ctx, type, error);
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+bool FieldInfo::CheckLimits(const JsonIn& in, std::string& error) const {
+  double number;
+  if (ranged_ && in.GetDouble(number) && !(number >= min_ && number <= max_)) {
+    error = RangeText(min_, max_);
+    return false;
+  }
+  std::string_view text;
+  if (notEmpty_ && in.GetString(text) && text.empty()) {
+    error = "must be a non-empty string";
+    return false;
+  }
+  return true;
+}
+
+void SpellRecordError(LoadContext& ctx, const TypeInfo& type, std::string& error) {
+  codec::SpellDataError(ctx, error, ctx.path.empty() ? std::string("the file") : codec::QuotedKey(type.name()));
+}
+
+bool ReadRecord(void* object, const TypeInfo& type, const JsonIn& in, LoadContext& ctx, std::string& error) {
+  if (in.kind() != JsonIn::Kind::Object) {
+    if (ctx.dataFile) {
+      error = std::string("expected an object, found ") + in.KindName();
+      SpellRecordError(ctx, type, error);
+    } else {
+      error = std::string("expected an object of ") + type.name() + " fields, found " + in.KindName();
+    }
+    return false;
+  }
+  return ctx.dataFile ? ReadDataRecord(object, type, in, ctx, error) : ReadSceneRecord(object, type, in, ctx, error);
 }
 
 }  // namespace engine

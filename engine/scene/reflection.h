@@ -13,8 +13,12 @@
 //     r.Field("speed", &Rotate::speed).Action("Spin", &Rotate::Spin);
 //   }
 // A field's default is the value its member initializer gives.
+//
+// Records read from data files (record_file.h) may also say what a file
+// must give: `.Field("at", &Step::at).Required().Range(0, kNoLimit)`.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -45,8 +49,20 @@ class FieldInfo {
   virtual void Copy(const void* from, void* to) const = 0;
   virtual void Remap(void* object, const RefRemap& remap) const = 0;
 
+  // Data files only: a file must give the field; its number must lie in
+  // [min, max]; its text must not be empty.
+  bool required() const { return required_; }
+  // False with a reason ("must be 0 to 31") when `in` breaks a limit.
+  bool CheckLimits(const JsonIn& in, std::string& error) const;
+
  private:
+  template <class T>
+  friend class Reflector;
   std::string name_;
+  bool required_ = false;
+  bool ranged_ = false;
+  bool notEmpty_ = false;
+  double min_ = 0, max_ = 0;
 };
 
 struct ActionInfo {
@@ -192,6 +208,23 @@ class Reflector {
     return *this;
   }
 
+  // Limits of the field declared last, checked where data files are read.
+  Reflector& Required() {
+    info_.fields_.back()->required_ = true;
+    return *this;
+  }
+  Reflector& Range(double min, double max) {
+    FieldInfo& f = *info_.fields_.back();
+    f.ranged_ = true;
+    f.min_ = min;
+    f.max_ = max;
+    return *this;
+  }
+  Reflector& NotEmpty() {
+    info_.fields_.back()->notEmpty_ = true;
+    return *this;
+  }
+
   template <class C>
   Reflector& Action(const char* name, void (C::*method)()) {
     static_assert(std::is_base_of_v<C, T>);
@@ -238,19 +271,34 @@ const TypeInfo& TypeInfo::Of() {
   return *info;
 }
 
-// A nested record with its own Reflect() reads as a JSON object of its fields.
-template <class R>
-  requires requires(Reflector<R>& r) { R::Reflect(r); }
+// Data files: a record's own fault ("needs \"at\""), spelled at the record.
+void SpellRecordError(LoadContext& ctx, const TypeInfo& type, std::string& error);
+
+// A nested record with its own Reflect() reads as a JSON object of its
+// fields. One with `bool Validate(std::string& error) const` is checked as a
+// whole once its fields are read.
+template <ReflectedRecord R>
 struct FieldCodec<R> {
   static bool Read(R& value, const JsonIn& in, LoadContext& ctx, std::string& error) {
-    return ReadRecord(&value, TypeInfo::Of<R>(), in, ctx, error);
+    if (!ReadRecord(&value, TypeInfo::Of<R>(), in, ctx, error)) return false;
+    if constexpr (requires(const R& r, std::string& e) {
+                    { r.Validate(e) } -> std::same_as<bool>;
+                  }) {
+      if (!value.Validate(error)) {
+        if (ctx.dataFile) SpellRecordError(ctx, TypeInfo::Of<R>(), error);
+        return false;
+      }
+    }
+    return true;
   }
   static void Remap(R& value, const RefRemap& remap) {
     for (const FieldInfo* f : TypeInfo::Of<R>().AllFields()) f->Remap(&value, remap);
   }
 };
 
-// Reads a JSON object into the fields of `type` on `object`; unknown names are errors.
+// Reads a JSON object into the fields of `type` on `object`; unknown names
+// are errors. In a data file, also a field given twice, a required field
+// left out or a number out of its range.
 bool ReadRecord(void* object, const TypeInfo& type, const JsonIn& in, LoadContext& ctx, std::string& error);
 
 }  // namespace engine

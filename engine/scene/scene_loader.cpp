@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -73,7 +72,7 @@ bool SceneDocument::ParseText(std::string_view text, std::string name, std::stri
   // The parser copies the text into its own padded buffer (kept between loads).
   auto result = impl_->parser->parse(text.data(), text.size(), true);
   if (result.error()) {
-    error = name_ + ": not valid JSON: " + DescribeBadJson(text, result.error());
+    error = (name_.empty() ? "" : name_ + ": ") + "not valid JSON: " + DescribeBadJson(text, result.error());
     return false;
   }
   // The parser's own copy of the text backs the elements we keep.
@@ -215,20 +214,6 @@ struct KeptPlace {
   }
 };
 
-// Two names, compared in place: keys and type names are short and many.
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
-// A key against a literal, compared inline (keys are short and many).
-template <size_t N>
-bool Is(std::string_view key, const char (&literal)[N]) {
-  return key.size() == N - 1 && std::memcmp(key.data(), literal, N - 1) == 0;
-}
-
 // The keys of a scene object; the loader reads each object's keys in one pass.
 enum class ObjectKey {
   Name, Id, Template, Components, Children,                         // read before the rest
@@ -236,37 +221,19 @@ enum class ObjectKey {
 };
 
 ObjectKey ClassifyObjectKey(std::string_view k) {
-  switch (k.size()) {
-    case 2:
-      if (Is(k, "id")) return ObjectKey::Id;
-      break;
-    case 3:
-      if (Is(k, "tag")) return ObjectKey::Tag;
-      break;
-    case 4:
-      if (Is(k, "name")) return ObjectKey::Name;
-      if (Is(k, "bind")) return ObjectKey::Bind;
-      break;
-    case 5:
-      if (Is(k, "layer")) return ObjectKey::Layer;
-      if (Is(k, "scale")) return ObjectKey::Scale;
-      break;
-    case 6:
-      if (Is(k, "active")) return ObjectKey::Active;
-      break;
-    case 8:
-      if (Is(k, "position")) return ObjectKey::Position;
-      if (Is(k, "rotation")) return ObjectKey::Rotation;
-      if (Is(k, "children")) return ObjectKey::Children;
-      if (Is(k, "template")) return ObjectKey::Template;
-      break;
-    case 9:
-      if (Is(k, "overrides")) return ObjectKey::Overrides;
-      break;
-    case 10:
-      if (Is(k, "components")) return ObjectKey::Components;
-      break;
-  }
+  if (k == "name") return ObjectKey::Name;
+  if (k == "id") return ObjectKey::Id;
+  if (k == "template") return ObjectKey::Template;
+  if (k == "components") return ObjectKey::Components;
+  if (k == "children") return ObjectKey::Children;
+  if (k == "active") return ObjectKey::Active;
+  if (k == "layer") return ObjectKey::Layer;
+  if (k == "tag") return ObjectKey::Tag;
+  if (k == "position") return ObjectKey::Position;
+  if (k == "rotation") return ObjectKey::Rotation;
+  if (k == "scale") return ObjectKey::Scale;
+  if (k == "overrides") return ObjectKey::Overrides;
+  if (k == "bind") return ObjectKey::Bind;
   return ObjectKey::Other;
 }
 
@@ -295,7 +262,7 @@ class Builder {
     }
     for (auto member : top) {
       const std::string_view key = member.key;
-      if (!Is(key, "objects") && !Is(key, "name") && !Is(key, "format"))
+      if (key != "objects" && key != "name" && key != "format")
         Error(fmt::format("{}: unknown key \"{}\" (ignored)", file_, key));
     }
     result.roots.reserve(objects.size());
@@ -566,10 +533,10 @@ class Builder {
     bool hasType = false, hasId = false;
     for (auto member : members) {
       const std::string_view key = member.key;
-      if (!hasType && Is(key, "type")) {
+      if (!hasType && key == "type") {
         typeValue = member.value;
         hasType = true;
-      } else if (!hasId && Is(key, "id")) {
+      } else if (!hasId && key == "id") {
         idValue = member.value;
         hasId = true;
       }
@@ -592,13 +559,13 @@ class Builder {
     if (id) SetId(id, {&object, c});
     for (auto member : members) {
       const std::string_view key = member.key;
-      if (Is(key, "type") || Is(key, "id")) continue;
-      if (Is(key, "enabled")) {
+      if (key == "type" || key == "id") continue;
+      if (key == "enabled") {
         std::string err;
         bool enabled;
         if (codec::ReadBool(enabled, In(member.value), err)) c->SetEnabled(enabled);
         else Error(here.str() + ": \"enabled\": " + err);
-      } else if (Is(key, "fields")) {
+      } else if (key == "fields") {
         ReadFields(*c, member.value, here);
       } else {
         Error(fmt::format("{}: unknown key \"{}\" (ignored)", here.str(), key));
@@ -612,8 +579,8 @@ class Builder {
       Error(here.str() + ": \"fields\" must be an object");
       return;
     }
-    FieldOrder& order = OrderOf(c.type());
     std::string err;
+    FieldOrder& order = OrderOf(c.type());
     size_t index = 0;
     for (auto member : fields) {
       FieldPlace place{&here, member.key};
@@ -727,7 +694,7 @@ class Builder {
     for (auto member : bind) {
       const std::string_view name = member.key;
       bool known = false;
-      for (const auto& s : copy.index->slots) known = known || SameText(s.first, name);
+      for (const auto& s : copy.index->slots) known = known || s.first == name;
       if (!known) Error(fmt::format("{}: the template has no slot \"{}\" (ignored)", copy.place, name));
     }
     if (toBound.objects.empty()) return;
@@ -737,7 +704,7 @@ class Builder {
 
   GameObject& SlotStandIn(std::string_view name) {
     for (const auto& [slot, standIn] : slots_)
-      if (SameText(slot, name))
+      if (slot == name)
         if (GameObject* o = world_.GetObject(standIn)) return *o;
     GameObject& o = world_.CreateForBuild("slot " + std::string(name), ObjectHome::Template, nullptr);
     slots_.emplace_back(std::string(name), o.handle());
@@ -757,7 +724,7 @@ class Builder {
   // Component types by name: a scene names a handful, over and over.
   const TypeInfo* FindType(std::string_view name) {
     for (const auto& known : typeCache_)
-      if (known.type && SameText(known.name, name)) return known.type;
+      if (known.type && known.name == name) return known.type;
     const TypeInfo* type = Types().Find(name);
     if (type) typeCache_[nextCached_++ % std::size(typeCache_)] = {name, type};
     return type;
@@ -777,7 +744,7 @@ class Builder {
   static const FieldInfo* FindField(FieldOrder& order, size_t index, std::string_view key) {
     if (index < order.fields.size()) {
       const FieldInfo* guess = order.fields[index];
-      if (guess && SameText(guess->name(), key)) return guess;
+      if (guess && guess->name() == key) return guess;
     }
     const FieldInfo* f = order.type->FindField(key);
     if (index < kRememberedFields) {
@@ -813,13 +780,6 @@ class Builder {
     denseIds_[at] = target;
   }
 
-  static constexpr size_t kRememberedFields = 32;
-  std::deque<FieldOrder> fieldOrders_;
-
-  struct CachedType {
-    std::string_view name;
-    const TypeInfo* type = nullptr;
-  };
   World& world_;
   Resources* resources_;
   std::string file_;
@@ -830,6 +790,13 @@ class Builder {
   std::vector<Rest> rest_;
   std::deque<Instance> instances_;
   std::vector<std::pair<std::string, HandleId>> slots_;  // a template's slots and their stand-ins
+  static constexpr size_t kRememberedFields = 32;
+  std::deque<FieldOrder> fieldOrders_;
+
+  struct CachedType {
+    std::string_view name;
+    const TypeInfo* type = nullptr;
+  };
   std::deque<KeptPlace> kept_;  // where deferred references were given
   // Fields already read on the components of the object being built (its
   // own and its template's): a handful, searched in place.

@@ -1,12 +1,10 @@
 #include "engine/scene/scene_manager.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <fstream>
 
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/record_file.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 
@@ -14,28 +12,24 @@ namespace engine {
 
 SceneManager::SceneManager(World& world, Resources& resources) : world_(world), resources_(resources) {}
 
+namespace {
+// content/build.json: {"scenes": ["scenes/Splash.json", ...]}, by build index.
+struct BuildList {
+  static constexpr const char* kTypeName = "build list";
+  std::vector<std::string> scenes;
+  static void Reflect(Reflector<BuildList>& r) { r.Field("scenes", &BuildList::scenes).Required(); }
+};
+}  // namespace
+
 bool SceneManager::LoadBuildList() {
   std::string error;
   std::filesystem::path file = resources_.ContentFile("build.json", error);
-  std::ifstream in(file);
-  if (!in) {
-    Debug::LogError(file.string() + ": the build list cannot be opened");
+  BuildList list;
+  if (!ReadRecordFile(file, list, error)) {
+    Debug::LogError(error);
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-    Debug::LogError(file.string() + ": expected {\"scenes\": [\"scenes/<name>.json\", ...]}");
-    return false;
-  }
-  std::vector<std::string> scenes;
-  for (const auto& s : j["scenes"]) {
-    if (!s.is_string()) {
-      Debug::LogError(file.string() + ": every scene is a path string");
-      return false;
-    }
-    scenes.push_back(s.get<std::string>());
-  }
-  scenes_ = std::move(scenes);
+  scenes_ = std::move(list.scenes);
   return true;
 }
 

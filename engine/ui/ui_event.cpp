@@ -22,7 +22,7 @@ bool FieldCodec<ActionArg>::Read(ActionArg& v, const JsonIn& in, LoadContext&, s
       int64_t n = 0;
       in.GetInt(n);
       if (n < INT_MIN || n > INT_MAX) {
-        error = "the number " + std::to_string(n) + " does not fit an int";
+        error = "the number " + std::to_string(n) + " is out of the int range";
         return false;
       }
       v = static_cast<int>(n);

@@ -81,7 +81,7 @@ class GoogleMobileAdsMediationScript : public engine::Component {
   std::string andriod_Rewarded;
   std::string ios_Rewarded;
   bool isAdmobInitialize = false;
-  float delayValue = kReloadPeriod;
+  float delayValue = kReloadPeriod;  // seconds until the next reload check
   bool earnedReward = false;
 
  private:

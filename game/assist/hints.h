@@ -41,7 +41,7 @@ class Hints : public engine::Component {
   // Hides the pop-up; the game state stays as it is.
   void DisableHint();
 
-  float availTime = 10;
+  float availTime = 10;  // seconds the pop-up offers the hint
   engine::Ref<engine::Image> hintVideoAdImage;
   engine::Ref<engine::CanvasGroup> hintVideoAd;
   engine::ObjectRef adNotAvailable;

@@ -42,8 +42,8 @@ class ReviveManager : public engine::Component {
   engine::Ref<engine::CanvasGroup> reviveVideoAd;
   engine::Ref<engine::Image> reviveCashImage;
   engine::Ref<engine::Image> reviveVideoAdImage;
-  float availTime = 5;
-  int reviveStarCost = 50;
+  float availTime = 5;      // seconds the offer stands
+  int reviveStarCost = 50;  // cash
 
  private:
   void SetButtonsState();

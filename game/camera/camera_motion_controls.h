@@ -54,38 +54,38 @@ class CameraMotionControls : public engine::Component {
   engine::Vec2 PanLimitsFromScene();
 
   bool autoRotate = true;
-  float rotationSpeed = 0.1f;
-  engine::Vec3 startRotation;
-  float rotationSmoothing = 2;
+  float rotationSpeed = 0.1f;   // degrees of yaw per unit of xRotationAxis; the intro turns it this many units a second
+  engine::Vec3 startRotation;   // Euler angles, degrees
+  float rotationSmoothing = 2;  // per second: how fast a drag's turn runs out
   engine::ObjectRef target;  // its transform is the pivot; replaced by "Cam target" at framing
-  float rotationSensitivity = 1;
-  engine::Vec2 rotationLimit{5, 80};
-  float zAxisDistance = 0.45f;
+  float rotationSensitivity = 1;      // units of xRotationAxis per unit of "Mouse X"
+  engine::Vec2 rotationLimit{5, 80};  // pitch, lowest and highest, degrees
+  float zAxisDistance = 0.45f;        // world units from the pivot
   ZoomMode zoomMode = ZoomMode::CameraFieldOfView;
   CameraProjection cameraProjection = CameraProjection::Orthographic;
-  engine::Vec2 cameraZoomRangeOrtho{2, 5};
-  engine::Vec2 cameraZoomRangeFOV{10, 60};
-  engine::Vec2 cameraZoomRangeZAxis{10, 60};
-  float zoomSoothness = 10;
-  float zoomSensitivity = 2;
+  engine::Vec2 cameraZoomRangeOrtho{2, 5};    // orthographic size (half the view's height), world units
+  engine::Vec2 cameraZoomRangeFOV{10, 60};    // vertical field of view, degrees
+  engine::Vec2 cameraZoomRangeZAxis{10, 60};  // world units from the pivot
+  float zoomSoothness = 10;                   // per second
+  float zoomSensitivity = 2;  // zoom units (size or degrees) per unit of pinch; set from the screen size
   engine::Ref<engine::Camera> camera;
-  float cameraFieldOfView = 60;
-  float cameraOrthographicSize = 5;
-  float xVelocity = 0;
-  float yVelocity = 0;
-  float xRotationAxis = 0;
-  float yRotationAxis = 0;
-  float zoomVelocity = 0;
-  float zoomVelocityZAxis = 0;
+  float cameraFieldOfView = 60;      // degrees
+  float cameraOrthographicSize = 5;  // world units
+  float xVelocity = 0;               // units of xRotationAxis per frame
+  float yVelocity = 0;               // degrees of pitch per frame
+  float xRotationAxis = 0;           // yaw in units of rotationSpeed degrees
+  float yRotationAxis = 0;           // pitch, degrees
+  float zoomVelocity = 0;            // degrees per second (SmoothDamp's state)
+  float zoomVelocityZAxis = 0;       // world units per second (SmoothDamp's state)
   bool canDrag = true;
-  engine::Vec2 clampPanMovementDefault;
+  engine::Vec2 clampPanMovementDefault;  // half-extents of the pan area at the closest zoom, world units
   bool canControl = false;
-  float senstivity = 0;
-  float roatation_ = 0;
-  float maxRoatation_ = 0;
+  float senstivity = 0;     // world units of pan per pixel of finger movement
+  float roatation_ = 0;     // how far the intro has turned, units of xRotationAxis
+  float maxRoatation_ = 0;  // where the intro's turn stops, units of xRotationAxis
   bool preLevelStart = true;
-  engine::Vec3 lerptagetpos;
-  engine::Vec2 ClampPanMovement;
+  engine::Vec3 lerptagetpos;      // world position the camera eases towards
+  engine::Vec2 ClampPanMovement;  // half-extents of the pan area now, world units
 
  private:
   // Pinch zoom with its two-finger pan; returns this frame's pinch amount.

@@ -34,7 +34,7 @@ class ContinuousTouchHandler : public engine::Component {
   void DisableObj(const std::string& path);
 
   engine::Ref<engine::Image> img;
-  float time_ = 1;
+  float time_ = 1;  // the red flash's alpha, 1 to 0 over three seconds
   engine::Ref<engine::CanvasGroup> crossPrefab;
   std::vector<engine::Ref<engine::CanvasGroup>> redCrossList;
 

@@ -23,12 +23,12 @@ class RotationEnv : public engine::Component {
   void Awake() override;
   void Start() override;
 
-  float roatation_ = 0;
-  float maxRoatation_ = 0;
-  float speed = 0;
-  float duration = 3;
-  float maxFov = 10;
-  float currentFov = 0;
+  float roatation_ = 0;     // units of the camera's xRotationAxis
+  float maxRoatation_ = 0;  // units of the camera's xRotationAxis
+  float speed = 0;          // units of the camera's xRotationAxis per second
+  float duration = 3;       // seconds
+  float maxFov = 10;        // orthographic size the intro starts from, world units
+  float currentFov = 0;     // the designed orthographic size, world units
   engine::Ref<CameraMotionControls> camControls;
   engine::Ref<engine::Camera> cam;
 

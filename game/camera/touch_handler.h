@@ -33,8 +33,8 @@ class TouchHandler : public engine::Component {
   void CheckContinuousClick();
 
   bool isMove = false;
-  engine::Vec2 pastPos;
-  float clickChecktimer = 0;
+  engine::Vec2 pastPos;       // pixels, where the finger came down
+  float clickChecktimer = 0;  // seconds (the tap clock)
   // Tap-clock values of recent taps, oldest first. A penalty does not empty
   // it: while four taps lie within the last second every further tap
   // brings the penalty again.

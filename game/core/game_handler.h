@@ -78,7 +78,7 @@ class GameHandler : public engine::Component {
   engine::Ref<ReviveManager> reviveManager;  // the revive pop-up, handed to the level controller
   engine::Ref<Hints> hintsManager;           // the hint pop-up; its canShowHint_ blocks hints
   engine::Ref<engine::Light> directionalLight;  // the scene's first directional light
-  float mobileSenstivity = 0.0025f;
+  float mobileSenstivity = 0.0025f;             // world units of pan per pixel at 1080 x 1920
 
  private:
   // Finds the scene's controller and the camera controls, once.

@@ -20,7 +20,7 @@ class Rotate : public engine::Component {
   void Update() override;
 
   engine::Vec3 rotateDirection;  // Euler angles (degrees) per frame at speed 1
-  float speed = 0;
+  float speed = 0;               // times rotateDirection, each frame
 };
 
 }  // namespace game

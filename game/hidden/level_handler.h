@@ -111,7 +111,7 @@ class Level_Handler : public LevelController {
   engine::ObjectRef orignalRbs;
   std::vector<engine::Ref<engine::Collider>> rb_Cols;
   engine::Color trans_Color{1, 1, 1, 0.5f};
-  float levelTime = 60;
+  float levelTime = 60;  // seconds on the countdown
   int randomNum = 0;
   engine::Ref<Guide> userGuide;
   engine::Ref<ReviveManager> reviveManager;

@@ -73,16 +73,16 @@ class Objects_Hidden : public engine::Component {
   engine::Routine ChangeHintPointerPos();
 
   engine::Ref<Level_Handler> level_Handler;
-  float anim_EndPoint = 4;
-  engine::Vec3 touchStartPos;
-  engine::Vec3 touchEndPos;
-  float touchStartTime = 0;
-  float touchTimeDelta = 0.5f;
+  float anim_EndPoint = 4;      // world units
+  engine::Vec3 touchStartPos;   // pixels (screen point, z 0)
+  engine::Vec3 touchEndPos;     // pixels (screen point, z 0)
+  float touchStartTime = 0;     // seconds, game time
+  float touchTimeDelta = 0.5f;  // seconds
   engine::ObjectRef ghostObj;
   engine::Ref<engine::Renderer> rend_;
   engine::AssetRef<engine::Material> mat_;
   engine::Ref<engine::CapsuleCollider> collider;
-  float minColValue = 0.5f;
+  float minColValue = 0.5f;  // world units: the tap collider grows to at least this on each axis
 
   // Growth steps taken on each axis (x, y, z), for tests and tools.
   int growthSteps(int axis) const { return growthSteps_[axis]; }

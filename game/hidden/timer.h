@@ -49,8 +49,8 @@ class Timer : public engine::Component {
 
   engine::Ref<CanvasManager> canvasManager;
   engine::Ref<GameHandler> gameHandler;
-  float totalTime = 60;
-  float remainingTime = 0;
+  float totalTime = 60;     // seconds
+  float remainingTime = 0;  // seconds
   bool isInitialized = false;
   const engine::AudioClip* wrongClickSound = nullptr;  // no operation plays it
   engine::Ref<engine::AudioSource> timerAudio;

@@ -56,14 +56,14 @@ class DragRigidbody : public engine::Component {
   bool dragging() const { return static_cast<bool>(jointTrans); }
 
   objectStates objectState = objectStates::Not_Placed;
-  float force = 100;
-  float damping = 15;
+  float force = 100;   // the drag joint's positionSpring: force per world unit the point lags
+  float damping = 15;  // the drag joint's positionDamper: force per world unit a second
   engine::Ref<engine::Rigidbody> rigidbody;
   std::vector<engine::Ref<engine::Collider>> colliders;
   std::string objectName;
-  float holdUp = 3.5f;
+  float holdUp = 3.5f;           // world units from the camera to the plane a held object moves in
   engine::ObjectRef jointTrans;  // the attachment point of the current drag; empty when none
-  float dragDepth = 0;
+  float dragDepth = 0;           // world units from the camera to the picked point
   // Where the attachment point may go (world box; no size: anywhere). The
   // drag camera hands over its own at each grab, so that a flick into a
   // corner cannot pull the object through the box's walls.

@@ -34,7 +34,7 @@ class MatchCamera : public engine::Component {
   void InitCamera();
   void CanControl(bool canControl) { isCamActive = canControl; }
 
-  engine::Vec2 mousePosAtTouchStart;
+  engine::Vec2 mousePosAtTouchStart;  // pixels
   bool canDrag = false;
   engine::Ref<MatchObjects> matchObjects;
   int layerMask = ~(1 << 2);  // every layer but "Ignore Raycast"

@@ -61,8 +61,8 @@ class MatchObjects : public engine::Component {
   engine::Ref<MatchObjectsHandler> matchObjectsHandler;
   std::vector<engine::Ref<engine::Animator>> doorAnimator;
   int openCloseAnimCode = 0;
-  float objectsMatched = 0;
-  float objectsToMatch = 0;
+  float objectsMatched = 0;  // a count
+  float objectsToMatch = 0;  // a count
   bool canMatchObjects = true;
   engine::Vec2 ref_Distance_{1, 1.2f};
   bool isLevelCompleted = false;

@@ -78,9 +78,9 @@ class MatchObjectsHandler : public LevelController {
   std::vector<engine::ObjectRef> activeObjects;
   std::vector<int> randomNumList;
   engine::Ref<ReviveManager> reviveManager;
-  engine::Vec3 minRandomRange;
-  engine::Vec3 maxRandomRange;
-  float levelTime = 60;
+  engine::Vec3 minRandomRange;  // world units, corner of the box objects are spread in
+  engine::Vec3 maxRandomRange;  // world units, the other corner
+  float levelTime = 60;         // seconds on the countdown
   engine::Ref<Timer> timer;
   engine::Ref<engine::Collider> matchObjectCol;
   engine::Ref<MatchObjects> matchObjects;
@@ -111,8 +111,8 @@ class MatchObjectsUtility : public engine::Component {
   void PlaceObjectsRandomly();
   void AddObjectsToList();
 
-  engine::Vec3 randomPosMin;
-  engine::Vec3 randomPosMax;
+  engine::Vec3 randomPosMin;  // world units
+  engine::Vec3 randomPosMax;  // world units
   engine::ObjectRef objectsParent;
   std::vector<std::string> matchableObjects;
 };

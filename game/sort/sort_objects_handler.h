@@ -68,8 +68,8 @@ class SortObjectsHandler : public LevelController {
   int spawnObjectCloneMinRange = 1;
   int spawnObjectCloneMaxRange = 10;
   engine::ObjectRef objectsParent;
-  engine::Vec3 minRandomRange;
-  engine::Vec3 maxRandomRange;
+  engine::Vec3 minRandomRange;  // world units, corner of the box objects are spread in
+  engine::Vec3 maxRandomRange;  // world units, the other corner
   std::vector<engine::Ref<SortedObjectContainer>> objectContainers;
   std::vector<engine::ObjectRef> allObjects;
   int containerInitialized = 0;

@@ -50,7 +50,7 @@ class SortedObjectContainer : public engine::Component {
 
   engine::Ref<engine::AudioSource> misMatchEffect;
   std::string containerObjectName;
-  engine::Vec3 requiredPos;
+  engine::Vec3 requiredPos;  // world units
   engine::Ref<engine::Text> nameText;
   bool isInitialized = false;
   engine::Ref<SortObjectsHandler> objectsHandler_;

@@ -9,9 +9,12 @@
 
 #include <optional>
 
+#include "engine/scene/reflection.h"
+
 namespace services::ads {
 
 inline constexpr const char* kAdsBehaviourFile = "ads-sdk.json";
+inline constexpr double kLongestAdSeconds = 3600;
 
 struct AdsBehaviour {
   double loadSeconds = 1;     // from a load request to its loaded (or failed) event
@@ -21,13 +24,22 @@ struct AdsBehaviour {
   double videoSeconds = 3;    // how long a full-screen ad runs
 };
 
-// A partial change: the fields given replace the current ones.
+// A partial change: the fields given replace the current ones. Read as a
+// record: ads-sdk.json and a script's "ads" step.
 struct AdsBehaviourChange {
-  std::optional<double> loadSeconds;
+  static constexpr const char* kTypeName = "ads";
+  std::optional<double> loadSeconds;  // seconds
   std::optional<bool> failLoads;
   std::optional<bool> failShows;
   std::optional<bool> watchToEnd;
-  std::optional<double> videoSeconds;
+  std::optional<double> videoSeconds;  // seconds
+
+  static void Reflect(engine::Reflector<AdsBehaviourChange>& r) {
+    r.Field("loadSeconds", &AdsBehaviourChange::loadSeconds).Range(0, kLongestAdSeconds);
+    r.Field("failLoads", &AdsBehaviourChange::failLoads).Field("failShows", &AdsBehaviourChange::failShows);
+    r.Field("watchToEnd", &AdsBehaviourChange::watchToEnd);
+    r.Field("videoSeconds", &AdsBehaviourChange::videoSeconds).Range(0, kLongestAdSeconds);
+  }
 
   void ApplyTo(AdsBehaviour& b) const {
     if (loadSeconds) b.loadSeconds = *loadSeconds;

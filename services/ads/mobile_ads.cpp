@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -133,21 +131,11 @@ void MobileAds::ReadBehaviourFile() {
   const auto status = std::filesystem::status(path, ec);
   if (!std::filesystem::exists(status)) return;  // no file: the behaviour stays as it is
   std::string error;
-  std::ostringstream text;
-  if (!std::filesystem::is_regular_file(status)) {
-    error = "is not a file";
-  } else if (std::ifstream in(path, std::ios::binary); !in || !(text << in.rdbuf())) {
-    error = "cannot be read";
-  }
-  nlohmann::json j;
-  if (error.empty()) {
-    j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded()) error = "not valid JSON";
-  }
   std::optional<AdsBehaviourChange> change;
-  if (error.empty()) change = ParseAdsBehaviour(j, error);
+  if (!std::filesystem::is_regular_file(status)) error = path.string() + ": is not a file";
+  else change = ReadAdsBehaviourFile(path, error);
   if (!change) {
-    engine::Debug::LogError(path.string() + ": " + error + "; the test ads keep their settings");
+    engine::Debug::LogError(error + "; the test ads keep their settings");
     return;
   }
   ChangeBehaviour(*change);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 using app::ParseInputScript;
@@ -104,8 +107,7 @@ TEST_P(InputScriptErrors, NamesTheStepAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Table, InputScriptErrors,
     testing::Values(
-        BadScript{"{\"steps\": [\n{\"at\": 1,}]}", "line 2"},
-        BadScript{R"({"steps": {}})", "\"steps\" must be a list"},
+        BadScript{"{\"steps\": [\n{\"at\": 1,}]}", "line 2"}, BadScript{R"({"steps": {}})", "\"steps\" must be a list"},
         BadScript{"[[[[555.555555e527]", "not valid JSON: "},
         BadScript{R"({"stepz": []})", "unknown top-level field \"stepz\""},
         BadScript{R"([{"log": "x"}])", "step 1: \"step\" needs \"at\""},
@@ -117,27 +119,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"at": 0, "tap": {}}])", "step 1: \"tap\" needs \"object\""},
         BadScript{R"([{"at": 0, "tap": {"object": "Cup", "id": 40}}])", "\"tap\": \"id\" must be 0 to 31"},
         BadScript{R"([{"at": 0, "drag": {"from": [1, 2], "to": [3, 4]}}])", "\"drag\" needs \"seconds\""},
-        BadScript{R"([{"at": 0, "drag": {"from": [1], "to": [3, 4], "seconds": 1}}])", "\"drag\": \"from\" must be [x, y]"},
+        BadScript{R"([{"at": 0, "drag": {"from": [1], "to": [3, 4], "seconds": 1}}])",
+                  "\"drag\": \"from\" must be [x, y]"},
         BadScript{R"([{"at": 0, "drag": {"from": ["a", 1], "to": [3, 4], "seconds": 1}}])",
                   "step 1: \"drag\": \"from\" must be a number"},  // quoted once
         BadScript{R"([{"at": 0, "drag": {"fingers": [], "seconds": 1}}])", "list of 1 to 10 fingers"},
         BadScript{R"([{"at": 0, "drag": {"object": "Apple"}}])", "\"drag\" needs \"to\""},
         BadScript{R"([{"at": 0, "drag": {"object": "", "to": "MatchZone"}}])", "\"drag\": \"object\" must be"},
-        BadScript{R"([{"at": 0, "drag": {"object": "Apple", "to": "Zone", "hold": -1}}])", "\"hold\" must be 0 to 3600"},
-        BadScript{R"([{"at": 0, "drag": {"object": "Apple", "to": "Zone", "from": [1, 2]}}])", "unknown field \"from\""},
-        BadScript{R"([{"at": 0, "drag": {"fingers": [{"from": [0, 0], "to": [1, 1]}, {"id": 0, "from": [0, 0], "to": [1, 1]}], "seconds": 1}}])",
-                  "two fingers have one id"},
-        BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "hover", "x": 1, "y": 1}}])", "step 1: \"touch\": \"phase\""},
+        BadScript{R"([{"at": 0, "drag": {"object": "Apple", "to": "Zone", "hold": -1}}])",
+                  "\"hold\" must be 0 to 3600"},
+        BadScript{R"([{"at": 0, "drag": {"object": "Apple", "to": "Zone", "from": [1, 2]}}])",
+                  "unknown field \"from\""},
+        BadScript{
+            R"([{"at": 0, "drag": {"fingers": [{"from": [0, 0], "to": [1, 1]}, {"id": 0, "from": [0, 0], "to": [1, 1]}], "seconds": 1}}])",
+            "two fingers have one id"},
+        BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "hover", "x": 1, "y": 1}}])",
+                  "step 1: \"touch\": \"phase\""},
         BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "began", "x": 1}}])", "\"touch\" needs \"y\""},
-        BadScript{R"([{"at": 0, "touch": {"id": 0.5, "phase": "began", "x": 1, "y": 1}}])", "\"id\" must be an integer"},
-        BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "began", "x": 1, "y": 1, "z": 0}}])", "unknown field \"z\""},
-        BadScript{R"([{"at": 0, "pointer": {"button": 5, "down": true, "x": 1, "y": 1}}])", "\"button\" must be 0, 1 or 2"},
+        BadScript{R"([{"at": 0, "touch": {"id": 0.5, "phase": "began", "x": 1, "y": 1}}])",
+                  "\"id\" must be an integer"},
+        BadScript{R"([{"at": 0, "touch": {"id": 0, "phase": "began", "x": 1, "y": 1, "z": 0}}])",
+                  "unknown field \"z\""},
+        BadScript{R"([{"at": 0, "pointer": {"button": 5, "down": true, "x": 1, "y": 1}}])",
+                  "\"button\" must be 0, 1 or 2"},
         // Numbers that an int would wrap into range.
         BadScript{R"([{"at": 0, "pointer": {"button": 4294967296, "down": true, "x": 1, "y": 1}}])",
                   "\"button\" must be 0, 1 or 2"},
         BadScript{R"([{"at": 0, "touch": {"id": 4294967296, "phase": "began", "x": 1, "y": 1}}])",
                   "\"touch\": \"id\" must be 0 to 31"},
-        BadScript{R"([{"at": 0, "touch": {"id": -1, "phase": "began", "x": 1, "y": 1}}])", "\"touch\": \"id\" must be 0 to 31"},
+        BadScript{R"([{"at": 0, "touch": {"id": -1, "phase": "began", "x": 1, "y": 1}}])",
+                  "\"touch\": \"id\" must be 0 to 31"},
         BadScript{R"([{"at": 0, "key": "Hyper"}])", "unknown key \"Hyper\""},
         BadScript{R"([{"at": 0, "key": {"name": "A"}}])", "\"key\" needs \"down\""},
         BadScript{R"([{"at": 0, "press": ""}])", "\"press\" must be a non-empty string"},
@@ -146,6 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"at": 0, "action": {"object": "A", "name": "X", "arg": 99999999999}}])", "out of the int range"},
         BadScript{R"([{"at": 0, "ads": {"loadSeconds": -1}}])", "step 1: \"ads\": \"loadSeconds\" must be"},
         BadScript{R"([{"at": 0, "ads": {"watchToEnd": "yes"}}])", "\"watchToEnd\" must be true or false"},
-        BadScript{R"([{"at": 0, "ads": {"speed": 2}}])", "\"ads\": unknown field \"speed\""}));
+        BadScript{R"([{"at": 0, "ads": {"speed": 2}}])", "\"ads\": unknown field \"speed\""}),
+    // Named by the message each case looks for: "13_drag_from_must_be_x_y".
+    [](const testing::TestParamInfo<BadScript>& info) {
+      std::string name = std::to_string(info.index) + "_";
+      for (const char* c = info.param.message; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        else if (name.back() != '_') name += '_';
+      while (name.back() == '_') name.pop_back();
+      return name;
+    });
 
 }  // namespace

@@ -18,13 +18,12 @@
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_motion_controls.h"
 #include "game/camera/touch_handler.h"
-#include "tests/game/core/spine/shipped_level1.h"
+#include "tests/game/hidden/shipped_level1.h"
 #include "tests/support/offscreen.h"
 
 namespace {
 
 using engine::Vec2;
-using engine::Vec3;
 using knk_test::Rgb;
 
 constexpr int kWidth = 180, kHeight = 320;

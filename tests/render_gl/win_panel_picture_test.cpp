@@ -10,7 +10,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
-#include "tests/game/core/spine/shipped_level1.h"
+#include "tests/game/hidden/shipped_level1.h"
 #include "tests/support/offscreen.h"
 
 namespace {

@@ -35,7 +35,9 @@ void Behave(double loadSeconds, bool failLoads = false, bool failShows = false, 
 struct Heard {
   std::vector<std::string> events;
   void Listen(RewardedAd& ad, knk_test::TestEngine& eng) {
-    auto note = [this, &eng](std::string what) { events.push_back(what + "@" + std::to_string(eng.engine().frame())); };
+    auto note = [this, &eng](const std::string& what) {
+      events.push_back(what + "@" + std::to_string(eng.engine().frame()));
+    };
     ad.OnAdLoaded.Subscribe([note] { note("loaded"); });
     ad.OnAdFailedToLoad.Subscribe([note](const AdError&) { note("failedToLoad"); });
     ad.OnAdOpening.Subscribe([note] { note("opening"); });
@@ -193,7 +195,7 @@ TEST_F(ServicesAdsSdk, TheSettingsFileOfTheDataFolderIsReadAtInitialisationAndAB
 
 TEST(ServicesAdsBehaviour, ReadsEachFieldAndNamesTheOneItRefuses) {
   std::string error;
-  auto good = ParseAdsBehaviour(nlohmann::json::parse(R"({"videoSeconds": 0, "failShows": true})"), error);
+  auto good = ParseAdsBehaviour(R"({"videoSeconds": 0, "failShows": true})", error);
   ASSERT_TRUE(good.has_value());
   AdsBehaviour b;
   good->ApplyTo(b);
@@ -205,7 +207,7 @@ TEST(ServicesAdsBehaviour, ReadsEachFieldAndNamesTheOneItRefuses) {
                           R"({"speed": 2})", "[1]"}) {
     SCOPED_TRACE(bad);
     error.clear();
-    EXPECT_FALSE(ParseAdsBehaviour(nlohmann::json::parse(bad), error).has_value());
+    EXPECT_FALSE(ParseAdsBehaviour(bad, error).has_value());
     EXPECT_FALSE(error.empty());
   }
 }

@@ -19,7 +19,7 @@
 #include "engine/camera/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_motion_controls.h"
-#include "tests/game/core/spine/shipped_level1.h"
+#include "tests/game/hidden/shipped_level1.h"
 #include "tests/support/binary_test.h"
 #include "tests/support/offscreen.h"
 

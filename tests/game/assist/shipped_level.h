@@ -20,7 +20,7 @@
 #include "game/hidden/objects_hidden.h"
 #include "game/hidden/timer.h"
 #include "tests/game/ads/ads_fixture.h"
-#include "tests/game/core/spine/shipped_level1.h"
+#include "tests/game/hidden/shipped_level1.h"
 
 namespace assist_test {
 

@@ -15,7 +15,7 @@
 #include "game/camera/continuous_touch_handler.h"
 #include "game/camera/touch_handler.h"
 #include "services/platform/vibration.h"
-#include "tests/game/core/spine/shipped_level1.h"
+#include "tests/game/hidden/shipped_level1.h"
 
 namespace {
 

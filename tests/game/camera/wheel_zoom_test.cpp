@@ -7,7 +7,7 @@
 #include "engine/camera/camera.h"
 #include "engine/input/input.h"
 #include "game/camera/camera_motion_controls.h"
-#include "tests/game/core/spine/shipped_level1.h"
+#include "tests/game/hidden/shipped_level1.h"
 
 namespace {
 

@@ -132,7 +132,7 @@ inline knk_test::TestEngineOptions SpineOptions(uint32_t seed = 1) {
 // A loaded level, with its build list of `scenes` entries (menu at 1, levels from 2).
 struct Level {
   explicit Level(const LevelShape& shape = {}, uint32_t seed = 1, int scenes = 6,
-                 std::vector<std::pair<std::string, int>> prefs = {},
+                 const std::vector<std::pair<std::string, int>>& prefs = {},
                  const std::function<void(knk_test::TestEngine&)>& prepare = {})
       : engine(SpineOptions(seed)) {
     if (prepare) prepare(engine);

@@ -6,7 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "game/shell/audio_manager.h"
 #include "game/shell/shell_types.h"
-#include "tests/game/core/spine/shipped_level1.h"
+#include "tests/game/hidden/shipped_level1.h"
 
 namespace {
 

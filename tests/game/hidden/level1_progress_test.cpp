@@ -14,7 +14,7 @@
 #include "engine/runtime/facades.h"
 #include "game/hidden/level_handler.h"
 #include "game/hidden/objects_hidden.h"
-#include "tests/game/core/spine/shipped_level1.h"
+#include "tests/game/hidden/shipped_level1.h"
 #include "tests/support/kill_at_write.h"
 
 namespace {
