@@ -16,7 +16,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/hidden/icon_flight.h"
 #include "game/hidden/timer.h"
-#include "tests/game/core/spine/shipped_level1.h"
+#include "tests/game/hidden/shipped_level1.h"
 
 namespace {
 
