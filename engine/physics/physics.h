@@ -12,7 +12,7 @@
 #include "engine/physics/hits.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/resources/layers.h"
+#include "engine/scene/layers.h"
 #include "engine/runtime/engine.h"
 
 namespace engine::Physics {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/routine/routine.h"
-#include "engine/scene/handle.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/scene/handle.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/net/web_request.h"
 #include "engine/physics/physics_world.h"
-#include "engine/resources/layers.h"
+#include "engine/scene/layers.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {

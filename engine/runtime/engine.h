@@ -17,7 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/resources/resources.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
 

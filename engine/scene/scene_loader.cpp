@@ -15,8 +15,8 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/resources/layers.h"
-#include "engine/resources/resources.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/json_in_access.h"
 #include "engine/scene/world.h"
 

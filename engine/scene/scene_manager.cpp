@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/resources/resources.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 
