@@ -7,7 +7,6 @@
 #include "engine/core/log.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -23,10 +22,7 @@ constexpr float kEpsilon = 1e-5f;
 // A loop shorter than a frame runs its events at most this many rounds a frame.
 constexpr int kMaxRounds = 64;
 
-AnimationSystem* System() {
-  Engine* e = Engine::CurrentOrNull();
-  return e ? &e->animation() : nullptr;
-}
+AnimationSystem* System(const Component& c) { return c.gameObject().world().system<AnimationSystem>(); }
 
 const std::string& NoState() {
   static const std::string none;
@@ -36,7 +32,7 @@ const std::string& NoState() {
 }  // namespace
 
 void Animator::OnEnable() {
-  if (AnimationSystem* s = System()) s->Add(*this);
+  if (AnimationSystem* s = System(*this)) s->Add(*this);
   triggers_.clear();
   state_ = -1;
   int start = states.empty() ? -1 : 0;
@@ -48,7 +44,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
-  if (AnimationSystem* s = System()) s->Remove(*this);
+  if (AnimationSystem* s = System(*this)) s->Remove(*this);
 }
 
 int Animator::StateIndex(std::string_view name) const {

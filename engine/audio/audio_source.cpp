@@ -4,7 +4,6 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
-#include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -14,10 +13,7 @@ namespace {
 // Frame times add up with rounding; this close to its length a clip has ended.
 constexpr double kEpsilon = 1e-6;
 
-AudioSystem* System() {
-  Engine* e = Engine::CurrentOrNull();
-  return e ? &e->audio() : nullptr;
-}
+AudioSystem* System(const World* world) { return world ? world->system<AudioSystem>() : nullptr; }
 
 }  // namespace
 
@@ -38,7 +34,7 @@ void AudioSource::Play() {
   playing_ = true;
   paused_ = false;
   time_ = 0;
-  AudioSystem* s = System();
+  AudioSystem* s = System(&gameObject().world());
   voiceId_ = s ? s->Started(*this, *clip, volume, loop, false) : 0;
 }
 
@@ -61,7 +57,7 @@ void AudioSource::PlayOneShot(const AudioClip* sound, float volumeScale) {
     Debug::LogWarning("AudioSource on '" + gameObject().Path() + "': PlayOneShot was given no clip");
     return;
   }
-  AudioSystem* s = System();
+  AudioSystem* s = System(&gameObject().world());
   const uint64_t id = s ? s->Started(*this, *sound, volume * volumeScale, false, true) : 0;
   oneShots_.push_back({sound, volumeScale, 0, id});
 }
@@ -112,12 +108,12 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() { Stop(); }
 
 float AudioListener::volume() {
-  AudioSystem* s = System();
+  AudioSystem* s = System(World::Current());
   return s ? s->listenerVolume() : 1.0f;
 }
 
 void AudioListener::SetVolume(float volume) {
-  if (AudioSystem* s = System()) s->SetListenerVolume(volume);
+  if (AudioSystem* s = System(World::Current())) s->SetListenerVolume(volume);
 }
 
 }  // namespace engine

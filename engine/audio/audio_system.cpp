@@ -6,15 +6,16 @@
 #include "engine/audio/audio_source.h"
 #include "engine/camera/camera.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
 void AudioSystem::Animate(float) {
   // Sound follows the frame's unscaled time (audio_source.h says why).
-  const double seconds = engine_.time().unscaledDeltaTime;
+  const double seconds = time_.unscaledDeltaTime;
   const std::vector<HandleId> now = sources_;
   for (HandleId id : now) {
-    auto* source = dynamic_cast<AudioSource*>(engine_.world().GetComponent(id));
+    auto* source = dynamic_cast<AudioSource*>(world_.GetComponent(id));
     if (!source || !source->Advance(seconds)) std::erase(sources_, id);
   }
 }
@@ -22,7 +23,7 @@ void AudioSystem::Animate(float) {
 std::vector<Voice> AudioSystem::voices() const {
   std::vector<Voice> out;
   for (HandleId id : sources_) {
-    auto* source = dynamic_cast<AudioSource*>(engine_.world().GetComponent(id));
+    auto* source = dynamic_cast<AudioSource*>(world_.GetComponent(id));
     if (!source) continue;
     const float volume = Mathf::Clamp01(source->volume);
     const Vec3 position = source->transform().position();
@@ -53,7 +54,7 @@ void AudioSystem::SetListenerVolume(float volume) {
 }
 
 AudioListener* AudioSystem::listener() const {
-  for (AudioListener* l : engine_.world().FindObjectsOfType<AudioListener>())
+  for (AudioListener* l : world_.FindObjectsOfType<AudioListener>())
     if (l->enabled()) return l;
   return nullptr;
 }
@@ -68,7 +69,7 @@ uint64_t AudioSystem::Started(AudioSource& source, const AudioClip& clip, float 
   if (std::find(sources_.begin(), sources_.end(), source.handle()) == sources_.end())
     sources_.push_back(source.handle());
   played_.push_back({clip.path, Mathf::Clamp01(volume), source.transform().position(), loop, oneShot,
-                     engine_.time().frameCount});
+                     time_.frameCount});
   while (played_.size() > kPlayedKept) played_.pop_front();
   return ++lastVoiceId_;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/engine.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -32,15 +32,18 @@ std::vector<Camera*> Camera::allCameras() {
   return out;
 }
 
-int Camera::screenWidth() {
-  Engine* e = Engine::CurrentOrNull();
-  return e ? e->platform().screenWidth : PlatformSettings{}.screenWidth;
+namespace {
+// The screen of the current world's engine; the default one without.
+const PlatformSettings& Screen() {
+  static const PlatformSettings kDefault;
+  const World* world = World::Current();
+  const PlatformSettings* p = world ? world->system<PlatformSettings>() : nullptr;
+  return p ? *p : kDefault;
 }
+}  // namespace
 
-int Camera::screenHeight() {
-  Engine* e = Engine::CurrentOrNull();
-  return e ? e->platform().screenHeight : PlatformSettings{}.screenHeight;
-}
+int Camera::screenWidth() { return Screen().screenWidth; }
+int Camera::screenHeight() { return Screen().screenHeight; }
 
 PixelRect Camera::pixelRect() const {
   const auto w = static_cast<float>(std::max(screenWidth(), 1));

@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics_impl.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/runtime/engine.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -11,13 +11,12 @@ using physics_detail::Impl;
 
 Collider::~Collider() {
   // Only when the world goes without hooks; OnDisable has usually removed it.
-  if (rec_ && physics_) physics_->impl().RemoveCollider(*this, true);
+  if (rec_ && physics_) physics_detail::ImplOf(*physics_).RemoveCollider(*this, true);
 }
 
 void Collider::OnEnable() {
-  Engine* engine = Engine::CurrentOrNull();
-  if (!engine) return;
-  physics_ = &engine->physics();
+  physics_ = gameObject().world().system<PhysicsWorld>();
+  if (!physics_) return;
   physics_->Add(*this);
 }
 
@@ -32,7 +31,7 @@ void Collider::SetIsTrigger(bool trigger) {
 }
 
 void Collider::ShapeChanged() {
-  if (rec_ && physics_) physics_->impl().MarkDirty(rec_);
+  if (rec_ && physics_) physics_detail::ImplOf(*physics_).MarkDirty(rec_);
 }
 
 Rigidbody* Collider::attachedRigidbody() const { return rec_ && rec_->body ? rec_->body->component : nullptr; }

@@ -196,7 +196,7 @@ void Impl::Deliver() {
   if (pending.empty()) return;
   std::vector<PendingContact> events;
   events.swap(pending);
-  World& w = engine.world();
+  World& w = scene;
   for (const PendingContact& ev : events) {
     DeliverSide(w, ev, true);
     DeliverSide(w, ev, false);

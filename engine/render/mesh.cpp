@@ -7,7 +7,8 @@
 #include "engine/render/asset_ref.h"
 #include "engine/render/mesh_file.h"
 #include "engine/render/prop.h"
-#include "engine/runtime/engine.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -224,17 +225,18 @@ const std::vector<std::string>& PrimitiveNames() { return Primitives().names; }
 
 std::shared_ptr<const Mesh> Find(std::string_view name) {
   if (auto m = Primitive(name)) return m;
-  Engine* engine = Engine::CurrentOrNull();
-  if (!engine || name.empty()) return nullptr;
+  const World* world = World::Current();
+  Resources* resources = world ? world->system<Resources>() : nullptr;
+  if (!resources || name.empty()) return nullptr;
   std::string key(name);
-  auto imported = engine->resources().LoadFile<Mesh>(name, ".mesh", [&](const std::filesystem::path& file) {
+  auto imported = resources->LoadFile<Mesh>(name, ".mesh", [&](const std::filesystem::path& file) {
     std::string error;
     std::shared_ptr<Mesh> mesh = ReadMeshFile(file, key, error);
     if (!mesh) Debug::LogError("Mesh \"" + key + "\" cannot be read: " + error);
     return std::shared_ptr<const Mesh>(std::move(mesh));
   });
   if (imported) return imported;
-  const Prop* prop = LoadRenderAsset<Prop>(engine->resources(), name);
+  const Prop* prop = LoadRenderAsset<Prop>(*resources, name);
   return prop ? prop->mesh() : nullptr;
 }
 

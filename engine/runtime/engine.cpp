@@ -40,10 +40,19 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   scenes_ = std::make_unique<SceneManager>(*world_, *resources_);
   LoadProjectSettings();
   // Order of the systems in each frame: UI input, physics, animation, audio.
-  ui_ = std::make_unique<UiSystem>(*this);
-  physics_ = std::make_unique<PhysicsWorld>(*this);
-  animation_ = std::make_unique<AnimationSystem>(*this);
-  audio_ = std::make_unique<AudioSystem>(*this);
+  ui_ = std::make_unique<UiSystem>(*world_, input_);
+  physics_ = std::make_unique<PhysicsWorld>(*world_, time_);
+  animation_ = std::make_unique<AnimationSystem>(*world_);
+  audio_ = std::make_unique<AudioSystem>(*world_, time_);
+  pressButton = [ui = ui_.get()](GameObject& object) { return ui->PressButton(object); };
+  // What the world's components reach through their world.
+  world_->SetSystem(&time_);
+  world_->SetSystem(&config_.platform);
+  world_->SetSystem(resources_.get());
+  world_->SetSystem(ui_.get());
+  world_->SetSystem(physics_.get());
+  world_->SetSystem(animation_.get());
+  world_->SetSystem(audio_.get());
   audioOutput_ = std::make_unique<SilentAudioOutput>();
   net_ = std::make_unique<Net>(config_.waitForWebRequests);
   for (FrameSystem* s : std::initializer_list<FrameSystem*>{ui_.get(), physics_.get(), animation_.get(), audio_.get()})
@@ -57,12 +66,14 @@ Engine::~Engine() {
   audioOutput_.reset();
   scenes_.reset();
   net_.reset();
+  world_->SetSystem<Resources>(nullptr);
   resources_.reset();
   world_.reset();
   systems_.clear();
   audio_.reset();
   animation_.reset();
   physics_.reset();
+  pressButton = nullptr;
   ui_.reset();
   g_engine = previous_;
   if (g_engine) g_engine->world_->MakeCurrent();

@@ -44,6 +44,17 @@ World::~World() {
 }
 
 World* World::Current() { return g_current; }
+
+void World::SetSystemOf(const void* key, void* system) {
+  std::erase_if(systems_, [&](const auto& entry) { return entry.first == key; });
+  if (system) systems_.emplace_back(key, system);
+}
+
+void* World::SystemOf(const void* key) const {
+  for (const auto& [k, system] : systems_)
+    if (k == key) return system;
+  return nullptr;
+}
 void World::MakeCurrent() { g_current = this; }
 
 GameObject& World::CreateForBuild(std::string name, ObjectHome home, Transform* parent) {

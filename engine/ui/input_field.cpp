@@ -1,7 +1,7 @@
 #include "engine/ui/input_field.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 
@@ -10,10 +10,7 @@ namespace {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-UiSystem* Ui() {
-  Engine* e = Engine::CurrentOrNull();
-  return e ? &e->ui() : nullptr;
-}
+UiSystem* Ui(const Component& c) { return c.gameObject().world().system<UiSystem>(); }
 
 }  // namespace
 
@@ -46,7 +43,7 @@ bool InputField::IsInteractable() const {
 
 void InputField::Focus() {
   if (focused_ || !IsInteractable()) return;
-  UiSystem* ui = Ui();
+  UiSystem* ui = Ui(*this);
   if (ui)
     if (InputField* previous = ui->focusedField(); previous && previous != this) previous->EndEdit();
   focused_ = true;
@@ -69,7 +66,7 @@ void InputField::Backspace() {
 void InputField::EndEdit() {
   if (!focused_) return;
   focused_ = false;
-  if (UiSystem* ui = Ui(); ui && ui->focusedField() == this) ui->SetFocusedField(nullptr);
+  if (UiSystem* ui = Ui(*this); ui && ui->focusedField() == this) ui->SetFocusedField(nullptr);
   TruncateUtf8(text_, characterLimit_);  // a limit lowered by a designer field
   onEndEdit.Invoke(text_);
 }
@@ -78,7 +75,7 @@ void InputField::OnDisable() {
   // Leaving the screen drops the focus without ending an edit.
   if (!focused_) return;
   focused_ = false;
-  if (UiSystem* ui = Ui(); ui && ui->focusedField() == this) ui->SetFocusedField(nullptr);
+  if (UiSystem* ui = Ui(*this); ui && ui->focusedField() == this) ui->SetFocusedField(nullptr);
 }
 
 }  // namespace engine

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/runtime/engine.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -31,8 +32,9 @@ Rect RectTransform::screenRect() const { return FrameOf(gameObject()).rect(); }
 
 UiFrame ScreenFrame() {
   UiFrame f;
-  if (Engine* e = Engine::CurrentOrNull()) {
-    const float w = static_cast<float>(e->platform().screenWidth), h = static_cast<float>(e->platform().screenHeight);
+  const World* world = World::Current();
+  if (const PlatformSettings* p = world ? world->system<PlatformSettings>() : nullptr) {
+    const float w = static_cast<float>(p->screenWidth), h = static_cast<float>(p->screenHeight);
     const float k = CanvasScale(w, h);
     f.size = {w / k, h / k};
     f.scale = {k, k};

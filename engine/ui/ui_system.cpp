@@ -88,16 +88,14 @@ bool CanPress(const GameObject& object) {
   return false;
 }
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) {
-  engine_.pressButton = [this](GameObject& object) { return PressButton(object); };
-}
+UiSystem::UiSystem(World& world, const InputState& input) : world_(world), input_(input) {}
 
-UiSystem::~UiSystem() { engine_.pressButton = nullptr; }
+UiSystem::~UiSystem() = default;
 
 std::vector<GameObject*> UiSystem::RaycastAll(Vec2 point) const {
   std::vector<Candidate> found;
   int counter = 0;
-  for (GameObject* root : engine_.world().roots()) Collect(*root, ScreenFrame(), false, 0, 0, counter, point, found);
+  for (GameObject* root : world_.roots()) Collect(*root, ScreenFrame(), false, 0, 0, counter, point, found);
   std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.key() > b.key(); });
   std::vector<GameObject*> out;
   out.reserve(found.size());
@@ -122,7 +120,7 @@ void UiSystem::AfterInput() {
   // A press that ended last frame is over.
   std::erase_if(pointers_, [](const Pointer& p) { return p.released; });
 
-  const InputState& in = engine_.input();
+  const InputState& in = input_;
   const Vec2 mouse{in.mousePosition().x, in.mousePosition().y};
   const bool down = in.GetMouseButtonDown(0), up = in.GetMouseButtonUp(0);
   if (down && up && in.GetMouseButton(0)) {
@@ -160,11 +158,11 @@ void UiSystem::BindKey(KeyCode key, std::vector<std::string> buttonPaths) {
 }
 
 void UiSystem::PressBoundKeys() {
-  const InputState& in = engine_.input();
+  const InputState& in = input_;
   for (const KeyBinding& binding : keyBindings_) {
     if (!in.GetKeyDown(binding.key)) continue;
     for (const std::string& path : binding.buttonPaths) {
-      GameObject* button = engine_.world().Find(path);
+      GameObject* button = world_.Find(path);
       if (button && IsReachable(*button)) {
         Activate(*button);
         break;
@@ -207,7 +205,7 @@ void UiSystem::PointerCancel(int id) {
 
 bool UiSystem::IsPointerOverUi(int pointerId) const {
   if (const Pointer* p = Find(pointerId)) return p->onUi;
-  const InputState& in = engine_.input();
+  const InputState& in = input_;
   if (pointerId == kMousePointer) return Raycast({in.mousePosition().x, in.mousePosition().y}) != nullptr;
   for (const Touch& t : in.touches())
     if (t.fingerId == pointerId) return Raycast(t.position) != nullptr;
@@ -221,7 +219,7 @@ bool UiSystem::PressButton(GameObject& object) {
 }
 
 InputField* UiSystem::focusedField() const {
-  InputField* f = dynamic_cast<InputField*>(engine_.world().GetComponent(focused_));
+  InputField* f = dynamic_cast<InputField*>(world_.GetComponent(focused_));
   return f && f->isFocused() ? f : nullptr;
 }
 
@@ -230,7 +228,7 @@ void UiSystem::SetFocusedField(InputField* field) { focused_ = field ? field->ha
 void UiSystem::TypeKeys() {
   InputField* field = focusedField();
   if (!field) return;
-  const InputState& in = engine_.input();
+  const InputState& in = input_;
   const bool shift = in.GetKey(KeyCode::LeftShift) || in.GetKey(KeyCode::RightShift);
   // A frame knows which keys went down, not in what order: they are typed in key order.
   std::string typed;

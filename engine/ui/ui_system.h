@@ -15,19 +15,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_system.h"
+#include "engine/core/handle.h"
 #include "engine/input/input.h"
-#include "engine/runtime/engine.h"
+#include "engine/scene/refs.h"
 
 namespace engine {
 
+class GameObject;
 class InputField;
+class World;
 
 class UiSystem : public FrameSystem {
  public:
   // The pointer id of the mouse; touches use their finger ids.
   static constexpr int kMousePointer = -1;
 
-  explicit UiSystem(Engine& engine);
+  // The UI of `world`, pressed by `input`'s pointers and keys.
+  UiSystem(World& world, const InputState& input);
   ~UiSystem() override;
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
@@ -84,7 +89,8 @@ class UiSystem : public FrameSystem {
   void TypeKeys();
   void PressBoundKeys();
 
-  Engine& engine_;
+  World& world_;
+  const InputState& input_;
   std::vector<Pointer> pointers_;
   HandleId focused_;
   struct KeyBinding {
