@@ -1,7 +1,7 @@
 #include "engine/physics/collider.h"
 
 #include "engine/core/log.h"
-#include "engine/physics/physics_impl.h"
+#include "engine/physics/detail/physics_impl.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
 

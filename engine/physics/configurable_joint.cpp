@@ -1,6 +1,6 @@
 #include "engine/physics/configurable_joint.h"
 
-#include "engine/physics/physics_impl.h"
+#include "engine/physics/detail/physics_impl.h"
 #include "engine/scene/world.h"
 
 namespace engine {

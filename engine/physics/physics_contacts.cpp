@@ -10,7 +10,7 @@
 // from handles, so destroying things inside a hook is safe.
 #include <algorithm>
 
-#include "engine/physics/physics_impl.h"
+#include "engine/physics/detail/physics_impl.h"
 #include "engine/scene/world.h"
 
 namespace engine::physics_detail {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/physics/physics_impl.h"
+#include "engine/physics/detail/physics_impl.h"
 #include "engine/scene/world.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/scene/component.h"
-#include "engine/scene/json_in_access.h"
+#include "engine/scene/detail/json_in_access.h"
 
 namespace engine::codec {
 namespace {

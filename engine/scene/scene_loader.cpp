@@ -17,7 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/resources.h"
-#include "engine/scene/json_in_access.h"
+#include "engine/scene/detail/json_in_access.h"
 #include "engine/scene/world.h"
 
 namespace engine {
