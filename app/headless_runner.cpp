@@ -49,7 +49,7 @@ engine::EngineConfig EngineConfigFor(const HeadlessOptions& options) {
   config.seed = options.seed;
   config.platform.screenWidth = options.screenWidth;
   config.platform.screenHeight = options.screenHeight;
-  config.platform.safeAreaWidth = static_cast<float>(options.screenWidth);
+  config.platform.safeAreaInsets = options.safeArea;
   config.platform.platform = options.platform;
   config.platform.isEditor = options.editor;
 #ifdef KNK_VERSION

@@ -40,6 +40,9 @@ struct HeadlessOptions {
   double dt = 1.0 / 60.0;
   uint32_t seed = 1;
   int screenWidth = 1080, screenHeight = 1920;
+  // The screen's notch and home bar, in pixels from each edge (headless, and
+  // in the window to try a phone's safe area on a desktop).
+  engine::ScreenInsets safeArea;
   bool editor = false;
   engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
   std::optional<std::filesystem::path> script;

@@ -33,6 +33,19 @@ bool ParseScreen(const std::string& text, int& w, int& h) {
   return n == static_cast<int>(text.size()) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
 }
 
+// "top,bottom,left,right": four pixel counts, none negative.
+bool ParseInsets(const std::string& text, engine::ScreenInsets& out) {
+  float v[4];
+  int n = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%f,%f,%f,%f%n%c", &v[0], &v[1], &v[2], &v[3], &n, &tail) < 4) return false;
+  if (n != static_cast<int>(text.size())) return false;
+  for (float x : v)
+    if (!std::isfinite(x) || x < 0) return false;
+  out = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
 // Refuses NaN and the infinities before the range checks, which NaN passes
 // and an infinity fails with a message of hundreds of digits.
 const CLI::Validator kFinite(
@@ -52,7 +65,7 @@ int main(int argc, char** argv) {
 
   app::HeadlessOptions options;
   options.contentDir = KNK_CONTENT_DIR;
-  std::string contentDir = KNK_CONTENT_DIR, dataDir, screen, script, platform = "Android";
+  std::string contentDir = KNK_CONTENT_DIR, dataDir, screen, safeArea, script, platform = "Android";
   double seconds = -1;
   bool headless = false;
   cli.add_flag("--headless", headless, "Run without a window (and silent unless given --audio)");
@@ -65,6 +78,8 @@ int main(int argc, char** argv) {
   cli.add_option("--dt", options.dt, "Frame time in seconds")->check(kFinite)->check(CLI::Range(1e-4, 1.0 / 3.0));
   cli.add_option("--seed", options.seed, "Seed of the game's random source");
   cli.add_option("--screen", screen, "Screen size in pixels, WxH (default 1080x1920)");
+  cli.add_option("--safe-area", safeArea,
+                 "What a notch and a home bar leave out of the screen: TOP,BOTTOM,LEFT,RIGHT in pixels (default none)");
   cli.add_flag("--editor", options.editor, "Behave as inside the development editor");
   cli.add_option("--platform", platform, "Running platform: Android, IPhonePlayer, LinuxPlayer...");
   cli.add_option("--script", script, "Input script (JSON) to replay");
@@ -175,6 +190,17 @@ int main(int argc, char** argv) {
   }
   if (!screen.empty() && !ParseScreen(screen, options.screenWidth, options.screenHeight)) {
     std::fprintf(stderr, "knickknack: --screen: \"%s\" is not WIDTHxHEIGHT\n", screen.c_str());
+    return app::kExitBadUsage;
+  }
+  if (!safeArea.empty() && !ParseInsets(safeArea, options.safeArea)) {
+    std::fprintf(stderr, "knickknack: --safe-area: \"%s\" is not TOP,BOTTOM,LEFT,RIGHT in pixels\n", safeArea.c_str());
+    return app::kExitBadUsage;
+  }
+  if (const engine::ScreenInsets& i = options.safeArea;
+      i.top + i.bottom >= static_cast<float>(options.screenHeight) ||
+      i.left + i.right >= static_cast<float>(options.screenWidth)) {
+    std::fprintf(stderr, "knickknack: --safe-area: \"%s\" leaves nothing of the %dx%d screen\n", safeArea.c_str(),
+                 options.screenWidth, options.screenHeight);
     return app::kExitBadUsage;
   }
   if (!engine::PlatformFromName(platform, options.platform)) {

@@ -43,7 +43,6 @@ engine::EngineConfig Config() {
   config.contentDir = KNK_CONTENT_DIR;
   config.platform.screenWidth = 1080;
   config.platform.screenHeight = 1920;
-  config.platform.safeAreaWidth = 1080;
   return config;
 }
 

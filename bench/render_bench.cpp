@@ -32,7 +32,6 @@ void BM_DrawFirstLevel(benchmark::State& state) {
   config.contentDir = KNK_CONTENT_DIR;
   config.platform.screenWidth = 1080;
   config.platform.screenHeight = 1920;
-  config.platform.safeAreaWidth = 1080;
   engine::Engine engine(std::move(config));
   engine.prefs().SetInt("Tutorial", 1);
   engine.scenes().SetBuildList({"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json"});

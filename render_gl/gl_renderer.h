@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "engine/runtime/engine.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace gl {
 
@@ -95,6 +97,11 @@ class Renderer : public engine::FrameSystem {
   void SetOverlay(bool on) { overlay_ = on; }
   bool overlay() const { return overlay_; }
   void SetFrameTime(double milliseconds) { frameMs_ = milliseconds; }
+
+  // Where the letters of `text`, laid out in `frame`, are drawn on the
+  // screen (pixels, bottom left origin), measured with the font that draws
+  // them; false when nothing would be drawn (empty text, no font).
+  bool TextBox(const engine::Text& text, const engine::UiFrame& frame, engine::Rect& box);
 
   // Waits until everything drawn so far is done (for timing frames).
   void Finish() const;

@@ -169,19 +169,31 @@ void DrawImage(UiBuilder& ui, const engine::Image& image, Rect rect, Color c, co
   }
 }
 
-void DrawText(UiBuilder& ui, TextCache& texts, const engine::Text& text, const engine::UiFrame& frame, Color c) {
+// The rendered letters of a text and where they go on the screen: wrapped
+// at the rect's width, aligned in the rect (and running out of it when they
+// do not fit). Null when there is nothing to draw.
+const Texture* PlaceText(TextCache& texts, const engine::Text& text, const engine::UiFrame& frame, Rect& at) {
   const Rect rect = frame.rect();
   const int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
   const TextAlign align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
   const float scale = std::abs(frame.scale.y);
   const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
-  if (pixelSize <= 0 || rect.width <= 0) return;
+  if (pixelSize <= 0 || rect.width <= 0) return nullptr;
   const Texture* t = texts.Get(text.text, pixelSize, static_cast<int>(rect.width), align);
-  if (!t) return;
+  if (!t) return nullptr;
   const float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
   const float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - w) * 0.5f : rect.x + rect.width - w;
   const float y = row == 0 ? rect.y + rect.height - h : row == 1 ? rect.y + (rect.height - h) * 0.5f : rect.y;
-  const Rect at{std::round(x), std::round(y), w, h};
+  at = {std::round(x), std::round(y), w, h};
+  return t;
+}
+
+void DrawText(UiBuilder& ui, TextCache& texts, const engine::Text& text, const engine::UiFrame& frame, Color c) {
+  Rect at;
+  const Texture* t = PlaceText(texts, text, frame, at);
+  if (!t) return;
+  const float w = at.width, h = at.height;
+  const float scale = std::abs(frame.scale.y);
   if (text.outlineColor.a > 0 && text.outlineWidth > 0) {
     // The same letters in the rim's colour, shifted around the eight
     // compass points, under the letters themselves.
@@ -266,6 +278,10 @@ uint64_t Renderer::Impl::PrepareUi() {
   mix(uiVertices.data(), uiVertices.size() * sizeof(UiVertex));
   for (const UiBatch& b : uiBatches) mix(&b, sizeof b);
   return digest;
+}
+
+bool Renderer::TextBox(const engine::Text& text, const engine::UiFrame& frame, engine::Rect& box) {
+  return PlaceText(impl_->texts, text, frame, box) != nullptr;
 }
 
 void Renderer::Impl::RenderUi() {

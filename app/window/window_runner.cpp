@@ -33,7 +33,6 @@ void FollowDrawable(gl::Surface& surface, SdlInput& input, engine::Engine* engin
   if (engine) {
     engine->platform().screenWidth = std::max(dw, 1);
     engine->platform().screenHeight = std::max(dh, 1);
-    engine->platform().safeAreaWidth = static_cast<float>(std::max(dw, 1));  // no notch on a desktop
   }
 }
 

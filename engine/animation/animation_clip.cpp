@@ -57,7 +57,7 @@ KeyValue AnimationTrack::Sample(float time) const {
   const Keyframe& b = *next;
   const Keyframe& a = *(next - 1);
   const float span = b.time - a.time;
-  const float u = span > 0 ? (time - a.time) / span : 1.0f;
+  const float u = Evaluate(a.curve, span > 0 ? (time - a.time) / span : 1.0f);
   KeyValue out = a.value;
   for (int i = 0; i < out.count; ++i) out.v[i] = a.value.v[i] + (b.value.v[i] - a.value.v[i]) * u;
   return out;
@@ -105,6 +105,21 @@ void Prepare(AnimationClip& clip, std::string_view path, const std::string& file
       }
     }
     if (!fits) continue;
+    // An unknown curve is a typo: the keys go on linearly.
+    Ease trackCurve = Ease::Linear;
+    if (!t.ease.empty()) {
+      if (auto e = EaseFromName(t.ease)) trackCurve = *e;
+      else Debug::LogError(where + ": no easing curve \"" + t.ease + "\" (linear instead)");
+    }
+    for (size_t k = 0; k < t.keys.size(); ++k) {
+      Keyframe& key = t.keys[k];
+      key.curve = trackCurve;
+      if (key.ease.empty()) continue;
+      if (auto e = EaseFromName(key.ease)) key.curve = *e;
+      else
+        Debug::LogError(where + ": key " + std::to_string(k + 1) + " names no easing curve \"" + key.ease +
+                        "\" (the track's instead)");
+    }
     for (Keyframe& k : t.keys)
       if (t.target == AnimatedProperty::Color && k.value.count == 3) k.value = {{k.value.v[0], k.value.v[1], k.value.v[2], 1}, 4};
     std::stable_sort(t.keys.begin(), t.keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });

@@ -21,8 +21,12 @@
 //                                                 the Image's or Text's colour, else the MeshRenderer's
 //   fillAmount                                    a number: the Image's
 //   intensity                                     a number: the Light's (a flash)
-// Keys are interpolated linearly; before the first key a track holds the first
-// value, after the last the last. `length` defaults to the last key or event.
+// Keys are interpolated linearly unless eased: a key's "ease" names the curve
+// from it to the next key, a track's "ease" the curve of every key that names
+// none (engine/animation/easing.h: "easeOut", "easeOutBack"...):
+//       {"property": "localScale", "ease": "easeOutBack",
+//        "keys": [{"time": 0, "value": [0.8, 0.8, 1]}, {"time": 0.25, "value": [1, 1, 1]}]}
+// Before the first key a track holds the first value, after the last the last. `length` defaults to the last key or event.
 // Events call the named action (with `arg`, if given) on the components of the
 // animator's object when the clip's time passes them; an event at the length
 // of the clip fires when the clip ends (each time round, for a loop).
@@ -32,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/easing.h"
 #include "engine/scene/reflection.h"
 #include "engine/ui/action_arg_codec.h"
 
@@ -52,9 +57,14 @@ struct FieldCodec<KeyValue> : PlainCodec {
 
 struct Keyframe {
   static constexpr const char* kTypeName = "Keyframe";
-  static void Reflect(Reflector<Keyframe>& r) { r.Field("time", &Keyframe::time).Field("value", &Keyframe::value); }
+  static void Reflect(Reflector<Keyframe>& r) {
+    r.Field("time", &Keyframe::time).Field("value", &Keyframe::value).Field("ease", &Keyframe::ease);
+  }
   float time = 0;
   KeyValue value;
+  std::string ease;  // the curve to the next key; empty: the track's
+
+  Ease curve = Ease::Linear;  // set when the clip is loaded
 };
 
 enum class AnimatedProperty {
@@ -66,14 +76,18 @@ AnimatedProperty AnimatedPropertyFromName(std::string_view name);
 struct AnimationTrack {
   static constexpr const char* kTypeName = "AnimationTrack";
   static void Reflect(Reflector<AnimationTrack>& r) {
-    r.Field("path", &AnimationTrack::path).Field("property", &AnimationTrack::property).Field("keys", &AnimationTrack::keys);
+    r.Field("path", &AnimationTrack::path)
+        .Field("property", &AnimationTrack::property)
+        .Field("ease", &AnimationTrack::ease)
+        .Field("keys", &AnimationTrack::keys);
   }
   std::string path;  // below the animator's object; empty for the object itself
   std::string property;
+  std::string ease;  // the curve of keys that name none; empty: linear
   std::vector<Keyframe> keys;  // in time order once loaded
 
   AnimatedProperty target = AnimatedProperty::None;  // set when the clip is loaded
-  // The value at `time`, interpolated between the keys around it.
+  // The value at `time`, interpolated (on the first key's curve) between the keys around it.
   KeyValue Sample(float time) const;
 };
 

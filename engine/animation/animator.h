@@ -75,6 +75,7 @@ class Animator : public Component {
   // Enters a state at the start of its clip.
   void Play(std::string_view state);
 
+  bool HasState(std::string_view state) const { return StateIndex(state) >= 0; }
   // The current state's name; empty with no state.
   const std::string& currentState() const;
   // Seconds into the current state's clip (within one round, for a loop).

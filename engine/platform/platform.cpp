@@ -1,6 +1,13 @@
 #include "engine/platform/platform.h"
 
+#include <algorithm>
+
 namespace engine {
+
+float PlatformSettings::safeAreaWidth() const {
+  return std::max(0.0f, static_cast<float>(screenWidth) - std::max(0.0f, safeAreaInsets.left) -
+                            std::max(0.0f, safeAreaInsets.right));
+}
 
 const char* PlatformName(RuntimePlatform p) {
   switch (p) {

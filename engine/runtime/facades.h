@@ -48,7 +48,7 @@ inline int activeBuildIndex() { return Engine::Current().scenes().activeBuildInd
 namespace Screen {
 inline int width() { return Engine::Current().platform().screenWidth; }
 inline int height() { return Engine::Current().platform().screenHeight; }
-inline float safeAreaWidth() { return Engine::Current().platform().safeAreaWidth; }
+inline float safeAreaWidth() { return Engine::Current().platform().safeAreaWidth(); }
 }  // namespace Screen
 
 namespace Application {

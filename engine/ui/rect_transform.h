@@ -69,9 +69,16 @@ UiFrame ScreenFrame();
 // A screen point (pixels, as input and cameras give them) in a root canvas's
 // units, for placing an element there by its anchored position.
 Vec2 ScreenToCanvas(Vec2 screenPoint);
+// The screen's safe area in pixels (origin at the bottom left): the screen
+// less the platform's insets (the whole screen when there are none).
+Rect SafeAreaRect();
+// `frame` narrowed to the part of it inside `area` (screen pixels), in the
+// same units and scale; empty where they do not meet.
+UiFrame NarrowedTo(const UiFrame& frame, const Rect& area);
 // The frame of any object below a canvas (the screen for a root canvas).
 UiFrame FrameOf(const GameObject& object);
-// The frame of `object` given its parent's (what FrameOf computes one level at a time).
+// The frame of `object` given its parent's (what FrameOf computes one level
+// at a time); an object with a SafeArea is placed in the safe part of it.
 UiFrame ChildFrame(const GameObject& object, const UiFrame& parent);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Rects, canvases, groups and graphics: how UI elements sit on the screen and
 // what their canvas groups allow.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 
 namespace engine {
 
@@ -52,9 +54,36 @@ float CanvasScale(float screenWidth, float screenHeight) {
   return std::isfinite(k) && k > 0 ? k : 1.0f;
 }
 
+Rect SafeAreaRect() {
+  Engine* e = Engine::CurrentOrNull();
+  if (!e) return {};
+  const PlatformSettings& p = e->platform();
+  const float w = static_cast<float>(p.screenWidth), h = static_cast<float>(p.screenHeight);
+  auto inset = [](float v, float most) { return std::isfinite(v) ? std::clamp(v, 0.0f, most) : 0.0f; };
+  const float left = inset(p.safeAreaInsets.left, w), right = inset(p.safeAreaInsets.right, w - left);
+  const float bottom = inset(p.safeAreaInsets.bottom, h), top = inset(p.safeAreaInsets.top, h - bottom);
+  return {left, bottom, w - left - right, h - bottom - top};
+}
+
+UiFrame NarrowedTo(const UiFrame& frame, const Rect& area) {
+  const Rect r = frame.rect();
+  // A mirrored frame (negative scale) is left as it is.
+  if (frame.scale.x <= 0 || frame.scale.y <= 0) return frame;
+  const float x0 = std::max(r.x, area.x), y0 = std::max(r.y, area.y);
+  const float x1 = std::max(x0, std::min(r.x + r.width, area.x + area.width));
+  const float y1 = std::max(y0, std::min(r.y + r.height, area.y + area.height));
+  UiFrame out = frame;
+  out.origin = {x0, y0};
+  out.size = {(x1 - x0) / frame.scale.x, (y1 - y0) / frame.scale.y};
+  return out;
+}
+
 UiFrame ChildFrame(const GameObject& object, const UiFrame& parent) {
   const RectTransform* rt = object.GetComponent<RectTransform>();
-  return rt ? rt->Place(parent, object.transform().localScale()) : parent;
+  if (!rt) return parent;
+  const SafeArea* safe = object.GetComponent<SafeArea>();
+  const UiFrame within = safe && safe->enabled() ? NarrowedTo(parent, SafeAreaRect()) : parent;
+  return rt->Place(within, object.transform().localScale());
 }
 
 UiFrame FrameOf(const GameObject& object) {

@@ -68,6 +68,19 @@ bool OnVisibleCanvas(const GameObject& object) {
   return any;
 }
 
+// Where a pressed button stood at its own scale: its rect grown back about
+// its pivot.
+Rect RestRect(const Button& button) {
+  const RectTransform* rt = button.gameObject().GetComponent<RectTransform>();
+  if (!rt) return {};
+  const Rect now = rt->screenRect();
+  const Vec3 scale = button.transform().localScale(), rest = button.restScale();
+  const float fx = rest.x != 0 && scale.x != 0 ? rest.x / scale.x : 1;
+  const float fy = rest.y != 0 && scale.y != 0 ? rest.y / scale.y : 1;
+  const float px = now.x + rt->pivot.x * now.width, py = now.y + rt->pivot.y * now.height;
+  return {px + (now.x - px) * fx, py + (now.y - py) * fy, now.width * fx, now.height * fy};
+}
+
 void Activate(GameObject& object) {
   if (Button* b = Enabled<Button>(object)) b->Press();
   else if (InputField* f = Enabled<InputField>(object)) f->Focus();
@@ -143,6 +156,23 @@ void UiSystem::AfterInput() {
   }
   TypeKeys();
   PressBoundKeys();
+  StepPressMotions();
+}
+
+void UiSystem::Hold(GameObject* handler, bool held) {
+  Button* b = handler ? Enabled<Button>(*handler) : nullptr;
+  if (!b) return;
+  b->Hold(held);
+  if (std::find(pressMotions_.begin(), pressMotions_.end(), b->handle()) == pressMotions_.end())
+    pressMotions_.push_back(b->handle());
+}
+
+void UiSystem::StepPressMotions() {
+  const float dt = engine_.time().unscaledDeltaTime;
+  std::erase_if(pressMotions_, [&](HandleId id) {
+    auto* b = dynamic_cast<Button*>(engine_.world().GetComponent(id));
+    return !b || !b->StepPressMotion(dt);
+  });
 }
 
 bool UiSystem::IsReachable(GameObject& object) const {
@@ -178,7 +208,10 @@ void UiSystem::PointerDown(int id, Vec2 position) {
   Pointer p;
   p.id = id;
   p.onUi = hit != nullptr;
-  if (handler && CanPress(*handler)) p.pressed = ObjectRef(handler);
+  if (handler && CanPress(*handler)) {
+    p.pressed = ObjectRef(handler);
+    Hold(handler, true);
+  }
   if (Pointer* old = Find(id)) *old = p;
   else pointers_.push_back(p);
 }
@@ -193,11 +226,18 @@ void UiSystem::PointerUp(int id, Vec2 position) {
   p->released = true;
   GameObject* pressed = p->pressed.get();
   p->pressed = nullptr;
-  if (pressed && PressHandlerOf(Raycast(position)) == pressed && CanPress(*pressed)) Activate(*pressed);
+  if (!pressed) return;
+  Hold(pressed, false);
+  GameObject* over = PressHandlerOf(Raycast(position));
+  bool on = over == pressed;
+  if (!over && !on)
+    if (const Button* b = Enabled<Button>(*pressed)) on = RestRect(*b).Contains(position);
+  if (on && CanPress(*pressed)) Activate(*pressed);
 }
 
 void UiSystem::PointerCancel(int id) {
   if (Pointer* p = Find(id)) {
+    Hold(p->pressed.get(), false);
     p->pressed = nullptr;
     p->released = true;
   }
@@ -214,6 +254,9 @@ bool UiSystem::IsPointerOverUi(int pointerId) const {
 
 bool UiSystem::PressButton(GameObject& object) {
   if (!CanPress(object)) return false;
+  // A press from code dips and springs back as a tap does.
+  Hold(&object, true);
+  Hold(&object, false);
   Activate(object);
   return true;
 }

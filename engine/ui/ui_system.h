@@ -10,6 +10,9 @@
 // above that target; it clicks when the same pointer is released over the
 // same one and it is still interactable. A target with no button above it
 // still takes the press (a panel's background), so nothing beneath it fires.
+// A held button shrinks a little (Button's press motion): a release that
+// lands where the button stood at its own size, and on nothing else that
+// takes presses, still clicks it.
 #pragma once
 
 #include <string>
@@ -88,6 +91,8 @@ class UiSystem : public FrameSystem {
   void PointerCancel(int id);
   void TypeKeys();
   void PressBoundKeys();
+  void Hold(GameObject* handler, bool held);
+  void StepPressMotions();
 
   World& world_;
   const InputState& input_;
@@ -98,6 +103,7 @@ class UiSystem : public FrameSystem {
     std::vector<std::string> buttonPaths;
   };
   std::vector<KeyBinding> keyBindings_;
+  std::vector<HandleId> pressMotions_;  // buttons moving in or out of a press
 };
 
 // The Button or InputField a press on `target` belongs to: the nearest

@@ -5,6 +5,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ void RegisterUiTypes() {
   Types().Register<Button>();
   Types().Register<InputField>();
   Types().Register<HorizontalLayoutGroup>();
+  Types().Register<SafeArea>();
 }
 
 }  // namespace engine

@@ -63,7 +63,7 @@ void TouchHandler::SphereCase_Touch(engine::Vec2 screenPosition) {
       if (!hit.collider) continue;
       Objects_Hidden* findable = hit.collider->gameObject().GetComponent<Objects_Hidden>();
       if (!findable) continue;
-      if (canTouch) findable->ObjectFound();
+      if (canTouch) findable->ObjectFoundAt(screenPosition);
       break;
     }
   } else {

@@ -1,5 +1,6 @@
 #include "engine/scene/reflection.h"
 #include "game/hidden/bomb.h"
+#include "game/hidden/icon_flight.h"
 #include "game/hidden/level_handler.h"
 #include "game/hidden/line_point_on_object.h"
 #include "game/hidden/navigation_flare.h"
@@ -16,6 +17,8 @@ void RegisterHiddenTypes() {
   engine::Types().Register<Objects_Hidden>();
   engine::Types().Register<Objects>();
   engine::Types().Register<Timer>();
+  engine::Types().Register<IconFlight>();
+  engine::Types().Register<FlyingIcon>();
 }
 
 }  // namespace game

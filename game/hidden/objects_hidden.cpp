@@ -20,6 +20,7 @@
 #include "game/core/prefs.h"
 #include "game/core/game_handler.h"
 #include "game/hidden/bomb.h"
+#include "game/hidden/icon_flight.h"
 #include "game/hidden/level_handler.h"
 #include "services/platform/vibration.h"
 
@@ -83,6 +84,23 @@ engine::Routine Objects_Hidden::ColliderSize() {
   }
 }
 
+void Objects_Hidden::ObjectFoundAt(engine::Vec2 screenPoint) {
+  if (!found_) {
+    tapped_ = true;
+    tapPoint_ = screenPoint;
+  }
+  ObjectFound();
+}
+
+engine::Vec2 Objects_Hidden::FoundPoint() const {
+  if (tapped_) return tapPoint_;
+  if (engine::Camera* cam = engine::Camera::main()) {
+    const engine::Vec3 p = cam->WorldToScreenPoint(transform().position());
+    return {p.x, p.y};
+  }
+  return {static_cast<float>(engine::Screen::width()) / 2, static_cast<float>(engine::Screen::height()) / 2};
+}
+
 void Objects_Hidden::ObjectFound() {
   // A second find of the same object (two taps in one frame) would run the
   // win twice once the list is empty: only the first counts.
@@ -124,7 +142,7 @@ engine::Routine Objects_Hidden::AnimationAfteCollect() {
     lh->CheckLevelStatus();
     if (at != copy.end() && index < static_cast<std::ptrdiff_t>(lh->hiddeenObjectsIconCopy.size())) {
       if (engine::Image* icon = lh->hiddeenObjectsIconCopy[static_cast<size_t>(index)].get())
-        icon->color = engine::Color{1, 1, 1, 1};
+        IconFlight::FillSlot(*icon, FoundPoint());
     }
   } else {
     engine::Debug::Log("Level_Handler is Null");

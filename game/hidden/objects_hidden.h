@@ -1,8 +1,8 @@
 // A findable object of a hidden-object level. The level controller adds it
 // to the chosen objects and lists them. It grows its own tap collider until
 // the object is easy to hit, reacts to a find (listeners, vibration, no
-// more taps, then the ghost look, the list and the HUD icon at the end of
-// the frame) and runs the hint display on itself.
+// more taps, then the ghost look and the list at the end of the frame, while
+// its HUD icon flies to its slot) and runs the hint display on itself.
 //
 // A found object stays in the scene, drawn in the ghost material.
 #pragma once
@@ -63,6 +63,9 @@ class Objects_Hidden : public engine::Component {
 
   // Called by tap selection on the tapped object.
   void ObjectFound();
+  // The same, from a tap at a screen point: the HUD icon flies from there.
+  // (Without one it flies from where the object stands on the screen.)
+  void ObjectFoundAt(engine::Vec2 screenPoint);
   // Starts the hint display on this object.
   void ShowHint();
   // The hint display as a routine of this object (the level controller
@@ -91,8 +94,11 @@ class Objects_Hidden : public engine::Component {
   engine::Routine ChangeObjectToGhost(engine::Vec2 pointerStartPos, engine::Vec3 pointerStartScale);
   void SetGhostMaterials();
   void SetMaterialColours(float alpha);
+  engine::Vec2 FoundPoint() const;
   int growthSteps_[3] = {0, 0, 0};
   bool found_ = false;
+  bool tapped_ = false;
+  engine::Vec2 tapPoint_;
 };
 
 // A designer marker with a material; no behaviour.

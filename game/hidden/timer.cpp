@@ -31,6 +31,7 @@ void Timer::Reflect(engine::Reflector<Timer>& r) {
       .Field("wrongClickSound", &Timer::wrongClickSound)
       .Field("timerAudio", &Timer::timerAudio)
       .Field("DeductTimerText", &Timer::DeductTimerText)
+      .Field("pulse", &Timer::pulse)
       .Action("InitTimer", &Timer::InitTimer)
       .Action("StartTimer", &Timer::StartTimer)
       .Action("Revive", &Timer::Revive)
@@ -65,16 +66,56 @@ void Timer::Update() {
   engine::AudioSource* audio = timerAudio.get();
   if (GameHandler::gameState == GameState::GameStart) {
     if (remainingTime < 10 && audio && !audio->isPlaying()) audio->Play();
+    Pulse(remainingTime < 10);
     remainingTime -= engine::Time::deltaTime();
     DisplayTime(std::clamp(remainingTime, 0.0f, 10000.0f));
     if (remainingTime <= 0) {
       GameHandler::gameState = GameState::Revive;
       if (GameHandler::instance) GameHandler::instance->StateManager();
     }
-  } else if (audio && audio->isPlaying()) {
-    audio->Stop();
+  } else {
+    if (audio && audio->isPlaying()) audio->Stop();
+    Pulse(false);
   }
 }
+
+void Timer::Pulse(bool on) {
+  engine::Animator* animator = pulse.get();
+  if (!animator) return;
+  // Shown again (the timer object hidden and back), the animator starts calm.
+  if (pulsing_ && animator->currentState() != "Pulse") Calm();
+  if (on == pulsing_ || !animator->isActiveAndEnabled()) return;
+  engine::Text* clock = Clock();
+  if (on) {
+    if (!animator->HasState("Pulse")) return;
+    if (clock) {
+      calmColor_ = clock->color;
+      calmScale_ = clock->transform().localScale();
+    }
+    animator->Play("Pulse");
+    pulsing_ = true;
+  } else {
+    Calm();
+  }
+}
+
+engine::Text* Timer::Clock() const {
+  CanvasManager* cm = canvasManager.get();
+  if (!cm) cm = CanvasManager::instance.get();
+  return cm ? cm->timerText.get() : nullptr;
+}
+
+void Timer::Calm() {
+  if (!pulsing_) return;
+  pulsing_ = false;
+  if (engine::Animator* animator = pulse.get(); animator && animator->HasState("Calm")) animator->Play("Calm");
+  if (engine::Text* clock = Clock()) {
+    clock->color = calmColor_;
+    clock->transform().SetLocalScale(calmScale_);
+  }
+}
+
+void Timer::OnDisable() { Calm(); }
 
 void Timer::Revive(float timeBonus) {
   GameHandler::gameState = GameState::GameStart;

@@ -194,7 +194,9 @@ TEST_F(Knickknack, RefusesMalformedScriptsAndOptionsWithStatus2) {
   EXPECT_NE(bad.err.find("step 2: \"touch\" needs \"phase\""), std::string::npos) << bad.err;
   EXPECT_EQ(bad.out, "");  // refused before the game starts
 
-  for (const char* args : {"--screen 10by20", "--dt 0", "--scene -1", "--platform Amiga", "--frobnicate"}) {
+  for (const char* args : {"--screen 10by20", "--dt 0", "--scene -1", "--platform Amiga", "--frobnicate",
+                           "--safe-area 100,60", "--safe-area 100,60,0,-1", "--safe-area nan,0,0,0",
+                           "--safe-area 1000,920,0,0"}) {
     Outcome r = Exec(Headless(args));
     EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
   }

@@ -11,7 +11,6 @@ namespace knk_test {
 Offscreen::Offscreen(engine::Engine& engine, int width, int height) : width_(width), height_(height) {
   engine.platform().screenWidth = width;
   engine.platform().screenHeight = height;
-  engine.platform().safeAreaWidth = static_cast<float>(width);
   gl::SurfaceOptions options;
   options.width = width;
   options.height = height;

@@ -20,7 +20,6 @@ TestEngine::TestEngine(TestEngineOptions options) : dt_(options.dt) {
   config.seed = options.seed;
   config.platform.screenWidth = options.screenWidth;
   config.platform.screenHeight = options.screenHeight;
-  config.platform.safeAreaWidth = static_cast<float>(options.screenWidth);
   engine_ = std::make_unique<engine::Engine>(std::move(config));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/easing.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -238,6 +239,91 @@ TEST_F(Animation, BadClipsAndStatesAreLoggedAndLeftOut) {
   EXPECT_EQ(ui_test::Calls("Crate.Ping"), 0);
   eng_.Step(30);
   EXPECT_TRUE(log.Contains("Animator on 'Crate': state \"Fade\" is followed by no state \"Gone\""));
+}
+
+// Eases moves x from 0 to 60 (Back: the scale from 0 to 1, Step: a group's
+// alpha) over one second, each on its own child, on the curve it names.
+TEST_F(Animation, EasedKeysFollowTheirCurveAndLandOnTheLastKey) {
+  std::string children;
+  for (const char* name : {"Linear", "In", "Out", "InOut", "Back", "Step", "Mixed", "Typo"})
+    children += std::string(children.empty() ? "" : ",") + R"({"name": ")" + name + R"(", "components": [{"type": "CanvasGroup"}]})";
+  eng_.Load((R"({"objects": [{"name": "Rig", "components": [
+    {"type": "Animator", "fields": {"states": [{"name": "Go", "clip": "Anim/Eases"}]}}], "children": [)" + children +
+             "]}]}").c_str());
+  using Read = float (*)(engine::GameObject&);
+  const Read x = [](engine::GameObject& o) { return o.transform().localPosition().x; };
+  const Read scale = [](engine::GameObject& o) { return o.transform().localScale().x; };
+  const Read alpha = [](engine::GameObject& o) { return o.GetComponent<engine::CanvasGroup>()->alpha; };
+  struct Case {
+    const char* path;
+    Read read;
+    float quarter, half, threeQuarters;  // at 0.25, 0.5 and 0.75 s; all end on the last key
+    float end;
+  } cases[] = {
+      {"Linear", x, 15, 30, 45, 60},
+      {"In", x, 0.9375f, 7.5f, 25.3125f, 60},
+      {"Out", x, 34.6875f, 52.5f, 59.0625f, 60},
+      {"InOut", x, 3.75f, 30, 56.25f, 60},
+      {"Back", scale, 0.817410f, 1.087698f, 1.064137f, 1},  // past the end, and back
+      {"Step", alpha, 0, 0, 0, 1},
+      // easeOut from its first key to 30 at 0.5 s, then the track's easeIn.
+      {"Mixed", x, 26.25f, 30, 33.75f, 60},
+      // Unknown curves are logged and go on linearly.
+      {"Typo", x, 15, 30, 45, 60},
+  };
+  for (int quarter = 1; quarter <= 4; ++quarter) {
+    eng_.Step(15);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.path) + " at quarter " + std::to_string(quarter));
+      const float want[] = {c.quarter, c.half, c.threeQuarters, c.end};
+      const float got = c.read(ui_test::Find(world(), (std::string("Rig/") + c.path).c_str()));
+      if (quarter == 4) EXPECT_FLOAT_EQ(got, c.end);
+      else EXPECT_NEAR(got, want[quarter - 1], 2e-3f * std::max(1.0f, c.end));
+    }
+  }
+  const std::string file = std::string(KNK_TEST_FIXTURES) + "/ui/resources/Anim/Eases.json";
+  EXPECT_TRUE(eng_.log().Contains(file + ": track 8 (\"localPosition\"): no easing curve \"bounce\" (linear instead)"));
+  EXPECT_TRUE(eng_.log().Contains(file + ": track 8 (\"localPosition\"): key 1 names no easing curve \"easyOut\" (the track's instead)"));
+}
+
+TEST_F(Animation, EveryCurveStartsAtZeroAndEndsExactlyAtOne) {
+  for (engine::Ease e : {engine::Ease::Linear, engine::Ease::EaseIn, engine::Ease::EaseOut, engine::Ease::EaseInOut,
+                         engine::Ease::EaseOutBack, engine::Ease::Step}) {
+    SCOPED_TRACE(static_cast<int>(e));
+    EXPECT_EQ(engine::Evaluate(e, 0), 0.0f);
+    EXPECT_EQ(engine::Evaluate(e, 1), 1.0f);
+    EXPECT_EQ(engine::Evaluate(e, -3), 0.0f) << "clamped before the start";
+    EXPECT_EQ(engine::Evaluate(e, 7), 1.0f) << "and after the end";
+  }
+}
+
+// A panel that pops each time it is shown: Pop scales it up from 0.8 with
+// an overshoot and fades its group in, over a quarter second.
+TEST_F(Animation, APanelPopsFromItsFirstPoseEachTimeItIsShown) {
+  eng_.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Panel", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"},
+      {"type": "Animator", "fields": {"states": [{"name": "Pop", "clip": "Anim/Pop"}]}}]}]}]})");
+  engine::GameObject& panel = ui_test::Find(world(), "Canvas/Panel");
+  panel.SetActive(false);
+  eng_.Step();
+  auto* group = panel.GetComponent<engine::CanvasGroup>();
+  for (int shown = 1; shown <= 2; ++shown) {
+    SCOPED_TRACE(shown);
+    panel.SetActive(true);
+    EXPECT_FLOAT_EQ(panel.transform().localScale().x, 0.8f) << "the first pose in the frame it is shown";
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+    float widest = 0;
+    for (int frame = 0; frame < 15; ++frame) {
+      eng_.Step();
+      widest = std::max(widest, panel.transform().localScale().x);
+    }
+    EXPECT_GT(widest, 1.01f) << "it overshoots";
+    EXPECT_FLOAT_EQ(panel.transform().localScale().x, 1);
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    eng_.Step(5);
+    panel.SetActive(false);  // hidden, then shown again: it pops again
+    eng_.Step(3);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // script's "press": what clicks, what does not, and what the bindings call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -322,6 +323,71 @@ TEST_F(UiButton, ReportsWhetherAPointerIsOnUi) {
   EXPECT_FALSE(ui.IsPointerOverUi(4)) << "no such finger";
   EXPECT_FALSE(ui.IsPointerOverUi()) << "the mouse is elsewhere";
   EXPECT_EQ(Pings(), 1) << "only the one click";
+}
+
+// The press motion: Play dips to 0.92 of its own scale while held and
+// springs back, past it and home, when let go; the click is not delayed.
+TEST_F(UiButton, APressDipsTheButtonAndTheReleaseSpringsItBack) {
+  struct Case {
+    const char* name;
+    float ownScale;
+    int heldFrames;  // after the frame of the press
+    Vec2 up;
+    int clicks;
+  } cases[] = {
+      {"held, released in the middle", 1, 10, kOnPlay, 1},
+      // Inside where it stands at full size, outside its dipped rect.
+      {"held, released by its edge", 1, 10, {637, 1007}, 1},
+      {"a quick tap", 1, 0, kOnPlay, 1},
+      {"a button drawn twice its size", 2, 10, kOnPlay, 1},
+      {"released off it", 1, 10, kOffPlay, 0},
+  };
+  LoadMenu();
+  engine::GameObject& play = ui_test::Find(world(), "Canvas/Panel/Play");
+  const float dipped = play.GetComponent<engine::Button>()->pressScale;
+  ASSERT_FLOAT_EQ(dipped, 0.92f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    play.transform().SetLocalScale({c.ownScale, c.ownScale, 1});
+    float smallest = c.ownScale, largest = 0;
+    auto step = [&] {
+      eng_.Step();
+      smallest = std::min(smallest, play.transform().localScale().x);
+      largest = std::max(largest, play.transform().localScale().x);
+    };
+    ui_test::Pointer(engine(), kOnPlay, true);
+    for (int frame = 0; frame <= c.heldFrames; ++frame) step();
+    if (c.heldFrames > 0) {
+      EXPECT_NEAR(play.transform().localScale().x, c.ownScale * dipped, 1e-4) << "dipped while held";
+    }
+    EXPECT_LT(play.transform().localScale().x, c.ownScale);
+    EXPECT_FLOAT_EQ(play.transform().localScale().z, 1);
+    ui_test::Pointer(engine(), c.up, false);
+    step();
+    EXPECT_EQ(Pings(), c.clicks) << "the click comes with the release";
+    for (int frame = 0; frame < 20; ++frame) step();
+    EXPECT_NEAR(smallest, c.ownScale * dipped, 1e-3) << "a tap dips all the way too";
+    EXPECT_GT(largest, c.ownScale) << "it springs past its size";
+    EXPECT_EQ(play.transform().localScale().x, c.ownScale) << "and comes home exactly";
+    knk_test::TakeCalls();
+  }
+}
+
+TEST_F(UiButton, AButtonHiddenMidPressIsBackAtItsSizeWhenShownAgain) {
+  LoadMenu();
+  engine::GameObject& panel = ui_test::Find(world(), "Canvas/Panel");
+  engine::GameObject& play = ui_test::Find(world(), "Canvas/Panel/Play");
+  ui_test::Pointer(engine(), kOnPlay, true);
+  eng_.Step(3);
+  ASSERT_LT(play.transform().localScale().x, 1);
+  panel.SetActive(false);  // a click elsewhere closed its panel
+  ui_test::Pointer(engine(), kOnPlay, false);
+  eng_.Step(2);
+  panel.SetActive(true);
+  EXPECT_EQ(play.transform().localScale().x, 1);
+  eng_.Step(20);
+  EXPECT_EQ(play.transform().localScale().x, 1);
+  EXPECT_EQ(Pings(), 0);
 }
 
 }  // namespace

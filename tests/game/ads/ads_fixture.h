@@ -52,7 +52,6 @@ inline const char* kAdsScene = R"({"objects": [
 struct AdsScene {
   explicit AdsScene(const AdsSetup& setup = {}) {
     engine.engine().platform().isEditor = setup.editor;
-    engine.engine().platform().safeAreaWidth = 1080;
     services::ads::MobileAds::Instance().SetBehaviour(setup.behaviour);
     engine::PlayerPrefs::SetString("AndroidRewarded", setup.rewardedId);
     engine::PlayerPrefs::SetString("AndriodInterstitial", setup.interstitialId);

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
 #include "game/menu/main_menu_canvas.h"
 #include "game/menu/mode_selection.h"
 #include "game/menu/player_selection.h"
@@ -168,6 +169,37 @@ TEST_F(MainMenu, TheMenuLinksOpenThroughTheLinkOpener) {
   EXPECT_EQ(opened[1].url, "https://www.facebook.com/knickknackstudio");
   ASSERT_TRUE(m.Press("Canvas/Settings/Panel/Close"));
   EXPECT_FALSE(m.Shown("Canvas/Settings"));
+}
+
+// The menu's panels pop in: the settings card grows out of its fading
+// backdrop, the full-screen skin shop settles from a little larger; their
+// buttons can be pressed from the first frame.
+TEST_F(MainMenu, PanelsPopInAndTheirButtonsWorkAtOnce) {
+  struct Case {
+    const char* open;
+    const char* panel;
+    const char* grows;  // what is scaled
+    const char* button;
+  } cases[] = {
+      {"Canvas/SettingsButton", "Canvas/Settings", "Canvas/Settings/Panel", "Canvas/Settings/Panel/Close"},
+      {"Canvas/Menu/Skins", "Canvas/SkinScreen", "Canvas/SkinScreen", "Canvas/SkinScreen/Back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    Menu m;
+    ASSERT_TRUE(m.Press(c.open));
+    ASSERT_TRUE(m.Shown(c.panel));
+    auto* group = m.Find(c.panel)->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_LT(group->alpha, 0.5f);
+    EXPECT_NE(m.Find(c.grows)->transform().localScale().x, 1);
+    EXPECT_TRUE(m.engine.engine().ui().IsReachable(*m.Find(c.button)));
+    m.engine.StepSeconds(0.25f);
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    EXPECT_FLOAT_EQ(m.Find(c.grows)->transform().localScale().x, 1);
+    ASSERT_TRUE(m.Press(c.button));
+    EXPECT_FALSE(m.Shown(c.panel));
+  }
 }
 
 TEST_F(MainMenu, TheCarouselStopsAtBothEnds) {

@@ -71,6 +71,14 @@ class StartUp : public ::testing::Test {
 
 TEST_F(StartUp, AFirstLaunchWaitsForConsentThenShowsTheSplashAndLoadsTheMenu) {
   Launch(kFirst);
+  // The prompt pops in: its card grows out of the fading shade.
+  auto* group = Find("ConsentPopup").GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_LT(group->alpha, 1);
+  EXPECT_LT(Find("ConsentPopup/Panel").transform().localScale().x, 1);
+  eng_.StepSeconds(0.25f);
+  EXPECT_FLOAT_EQ(group->alpha, 1);
+  EXPECT_FLOAT_EQ(Find("ConsentPopup/Panel").transform().localScale().x, 1);
   eng_.StepSeconds(10);
   EXPECT_TRUE(PromptShown());
   EXPECT_FALSE(SplashRunning());
