@@ -40,7 +40,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   scenes_ = std::make_unique<SceneManager>(*world_, *resources_);
   LoadProjectSettings();
   // Order of the systems in each frame: UI input, physics, animation, audio.
-  ui_ = std::make_unique<UiSystem>(*world_, input_);
+  ui_ = std::make_unique<UiSystem>(*world_, input_, time_);
   physics_ = std::make_unique<PhysicsWorld>(*world_, time_);
   animation_ = std::make_unique<AnimationSystem>(*world_);
   audio_ = std::make_unique<AudioSystem>(*world_, time_);

@@ -55,9 +55,10 @@ float CanvasScale(float screenWidth, float screenHeight) {
 }
 
 Rect SafeAreaRect() {
-  Engine* e = Engine::CurrentOrNull();
-  if (!e) return {};
-  const PlatformSettings& p = e->platform();
+  const World* world = World::Current();
+  const PlatformSettings* screen = world ? world->system<PlatformSettings>() : nullptr;
+  if (!screen) return {};
+  const PlatformSettings& p = *screen;
   const float w = static_cast<float>(p.screenWidth), h = static_cast<float>(p.screenHeight);
   auto inset = [](float v, float most) { return std::isfinite(v) ? std::clamp(v, 0.0f, most) : 0.0f; };
   const float left = inset(p.safeAreaInsets.left, w), right = inset(p.safeAreaInsets.right, w - left);

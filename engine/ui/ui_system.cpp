@@ -101,7 +101,8 @@ bool CanPress(const GameObject& object) {
   return false;
 }
 
-UiSystem::UiSystem(World& world, const InputState& input) : world_(world), input_(input) {}
+UiSystem::UiSystem(World& world, const InputState& input, const TimeState& time)
+    : world_(world), input_(input), time_(time) {}
 
 UiSystem::~UiSystem() = default;
 
@@ -168,9 +169,9 @@ void UiSystem::Hold(GameObject* handler, bool held) {
 }
 
 void UiSystem::StepPressMotions() {
-  const float dt = engine_.time().unscaledDeltaTime;
+  const float dt = time_.unscaledDeltaTime;
   std::erase_if(pressMotions_, [&](HandleId id) {
-    auto* b = dynamic_cast<Button*>(engine_.world().GetComponent(id));
+    auto* b = dynamic_cast<Button*>(world_.GetComponent(id));
     return !b || !b->StepPressMotion(dt);
   });
 }

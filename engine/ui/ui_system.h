@@ -20,6 +20,7 @@
 
 #include "engine/core/frame_system.h"
 #include "engine/core/handle.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/scene/refs.h"
 
@@ -34,8 +35,9 @@ class UiSystem : public FrameSystem {
   // The pointer id of the mouse; touches use their finger ids.
   static constexpr int kMousePointer = -1;
 
-  // The UI of `world`, pressed by `input`'s pointers and keys.
-  UiSystem(World& world, const InputState& input);
+  // The UI of `world`, pressed by `input`'s pointers and keys; its presses
+  // move in `time`'s unscaled time.
+  UiSystem(World& world, const InputState& input, const TimeState& time);
   ~UiSystem() override;
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
@@ -96,6 +98,7 @@ class UiSystem : public FrameSystem {
 
   World& world_;
   const InputState& input_;
+  const TimeState& time_;
   std::vector<Pointer> pointers_;
   HandleId focused_;
   struct KeyBinding {
