@@ -12,7 +12,7 @@
 #include "app/exit_status.h"
 #include "app/input_script.h"
 #include "app/script_player.h"
-#include "engine/audio/mixer_output.h"
+#include "audio_mixer/mixer_output.h"
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/facades.h"

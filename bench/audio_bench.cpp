@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/mixer_output.h"
+#include "audio_mixer/mixer_output.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/world.h"

@@ -22,7 +22,7 @@
 
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/engine.h"
-#include "engine/resources/resources.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
 #include "game/game_types.h"

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
-#include "engine/resources/resources.h"
+#include "engine/scene/resources.h"
 
 namespace gl {
 

@@ -23,7 +23,7 @@
 //   intensity                                     a number: the Light's (a flash)
 // Keys are interpolated linearly unless eased: a key's "ease" names the curve
 // from it to the next key, a track's "ease" the curve of every key that names
-// none (engine/animation/easing.h: "easeOut", "easeOutBack"...):
+// none (engine/core/easing.h: "easeOut", "easeOutBack"...):
 //       {"property": "localScale", "ease": "easeOutBack",
 //        "keys": [{"time": 0, "value": [0.8, 0.8, 1]}, {"time": 0.25, "value": [1, 1, 1]}]}
 // Before the first key a track holds the first value, after the last the last. `length` defaults to the last key or event.
@@ -36,7 +36,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/animation/easing.h"
+#include "engine/core/easing.h"
 #include "engine/scene/reflection.h"
 #include "engine/ui/action_arg_codec.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/animator.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -10,7 +11,7 @@ void AnimationSystem::Animate(float dt) {
   // A snapshot: events may enable, disable or destroy animators.
   const std::vector<HandleId> now = animators_;
   for (HandleId id : now)
-    if (auto* a = dynamic_cast<Animator*>(engine_.world().GetComponent(id)); a && a->isActiveAndEnabled()) a->Advance(dt);
+    if (auto* a = dynamic_cast<Animator*>(world_.GetComponent(id)); a && a->isActiveAndEnabled()) a->Advance(dt);
 }
 
 void AnimationSystem::Add(Animator& animator) {

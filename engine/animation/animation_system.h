@@ -5,15 +5,17 @@
 
 #include <vector>
 
-#include "engine/runtime/engine.h"
+#include "engine/core/frame_system.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 
 class Animator;
+class World;
 
 class AnimationSystem : public FrameSystem {
  public:
-  explicit AnimationSystem(Engine& engine) : engine_(engine) {}
+  explicit AnimationSystem(World& world) : world_(world) {}
   ~AnimationSystem() override = default;
   AnimationSystem(const AnimationSystem&) = delete;
   AnimationSystem& operator=(const AnimationSystem&) = delete;
@@ -26,7 +28,7 @@ class AnimationSystem : public FrameSystem {
   size_t animatorCount() const { return animators_.size(); }
 
  private:
-  Engine& engine_;
+  World& world_;
   std::vector<HandleId> animators_;  // in the order they were enabled
 };
 

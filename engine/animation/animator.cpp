@@ -7,7 +7,6 @@
 #include "engine/core/log.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -23,7 +22,7 @@ constexpr float kEpsilon = 1e-5f;
 // A loop shorter than a frame runs its events at most this many rounds a frame.
 constexpr int kMaxRounds = 64;
 
-AnimationSystem* System(const Component& c) { return &c.engine().animation(); }
+AnimationSystem* System(const Component& c) { return c.gameObject().world().system<AnimationSystem>(); }
 
 const std::string& NoState() {
   static const std::string none;

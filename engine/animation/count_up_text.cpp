@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/runtime/facades.h"
+#include "engine/core/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -30,7 +31,8 @@ void CountUpText::CountTo(int target) {
 
 void CountUpText::Update() {
   if (!counting()) return;
-  elapsed_ += Time::deltaTime();
+  const TimeState* time = gameObject().world().system<TimeState>();
+  elapsed_ += time ? time->deltaTime : 0;
   Refresh();
 }
 

@@ -1,6 +1,6 @@
 // A number that counts on a Text each time its object is shown: from `from`
 // to `to` over `duration` seconds of game time, after `delay`, on an easing
-// curve (engine/animation/easing.h), written between `prefix` and `suffix`.
+// curve (engine/core/easing.h), written between `prefix` and `suffix`.
 // The win panel's reward counts "+0" up to "+10" this way.
 //
 //   {"type": "CountUpText", "fields": {"to": 10, "prefix": "+", "duration": 0.8, "delay": 0.3}}
@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "engine/animation/easing.h"
+#include "engine/core/easing.h"
 #include "engine/scene/component.h"
 #include "engine/scene/refs.h"
 #include "engine/ui/graphic.h"

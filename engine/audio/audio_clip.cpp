@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/resources/resources.h"
+#include "engine/scene/resources.h"
 
 namespace engine {
 namespace {

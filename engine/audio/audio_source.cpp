@@ -4,7 +4,6 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
-#include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -14,7 +13,7 @@ namespace {
 // Frame times add up with rounding; this close to its length a clip has ended.
 constexpr double kEpsilon = 1e-6;
 
-AudioSystem* System(const Component& c) { return &c.engine().audio(); }
+AudioSystem* System(const World* world) { return world ? world->system<AudioSystem>() : nullptr; }
 
 }  // namespace
 
@@ -35,7 +34,7 @@ void AudioSource::Play() {
   playing_ = true;
   paused_ = false;
   time_ = 0;
-  AudioSystem* s = System(*this);
+  AudioSystem* s = System(&gameObject().world());
   voiceId_ = s ? s->Started(*this, *clip, volume, loop, false) : 0;
 }
 
@@ -58,7 +57,7 @@ void AudioSource::PlayOneShot(const AudioClip* sound, float volumeScale) {
     Debug::LogWarning("AudioSource on '" + gameObject().Path() + "': PlayOneShot was given no clip");
     return;
   }
-  AudioSystem* s = System(*this);
+  AudioSystem* s = System(&gameObject().world());
   const uint64_t id = s ? s->Started(*this, *sound, volume * volumeScale, false, true) : 0;
   oneShots_.push_back({sound, volumeScale, 0, id});
 }

@@ -6,15 +6,16 @@
 #include "engine/audio/audio_source.h"
 #include "engine/camera/camera.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
 void AudioSystem::Animate(float) {
   // Sound follows the frame's unscaled time (audio_source.h says why).
-  const double seconds = engine_.time().unscaledDeltaTime;
+  const double seconds = time_.unscaledDeltaTime;
   const std::vector<HandleId> now = sources_;
   for (HandleId id : now) {
-    auto* source = dynamic_cast<AudioSource*>(engine_.world().GetComponent(id));
+    auto* source = dynamic_cast<AudioSource*>(world_.GetComponent(id));
     if (!source || !source->Advance(seconds)) std::erase(sources_, id);
   }
 }
@@ -22,7 +23,7 @@ void AudioSystem::Animate(float) {
 std::vector<Voice> AudioSystem::voices() const {
   std::vector<Voice> out;
   for (HandleId id : sources_) {
-    auto* source = dynamic_cast<AudioSource*>(engine_.world().GetComponent(id));
+    auto* source = dynamic_cast<AudioSource*>(world_.GetComponent(id));
     if (!source) continue;
     const float volume = Mathf::Clamp01(source->volume);
     const Vec3 position = source->transform().position();
@@ -52,17 +53,16 @@ void AudioSystem::SetListenerVolume(float volume) {
   listenerVolume_ = std::isnan(volume) ? 0.0f : Mathf::Clamp01(volume);
 }
 
-const World& AudioSystem::world() const { return engine_.world(); }
 
 AudioListener* AudioSystem::listener() const {
-  for (AudioListener* l : engine_.world().FindObjectsOfType<AudioListener>())
+  for (AudioListener* l : world_.FindObjectsOfType<AudioListener>())
     if (l->enabled()) return l;
   return nullptr;
 }
 
 std::optional<Vec3> AudioSystem::listenerPosition() const {
   if (AudioListener* l = listener()) return l->transform().position();
-  if (Camera* cam = Camera::main(engine_.world())) return cam->transform().position();
+  if (Camera* cam = Camera::main(world_)) return cam->transform().position();
   return std::nullopt;
 }
 
@@ -70,7 +70,7 @@ uint64_t AudioSystem::Started(AudioSource& source, const AudioClip& clip, float 
   if (std::find(sources_.begin(), sources_.end(), source.handle()) == sources_.end())
     sources_.push_back(source.handle());
   played_.push_back({clip.path, Mathf::Clamp01(volume), source.transform().position(), loop, oneShot,
-                     engine_.time().frameCount});
+                     time_.frameCount});
   while (played_.size() > kPlayedKept) played_.pop_front();
   return ++lastVoiceId_;
 }

@@ -10,12 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/engine.h"
+#include "engine/core/frame_system.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/time.h"
+#include "engine/scene/refs.h"
 
 namespace engine {
 
 class AudioSource;
 class AudioListener;
+class World;
 struct AudioClip;
 
 // One sound playing now.
@@ -47,9 +52,9 @@ class AudioSystem : public FrameSystem {
  public:
   static constexpr size_t kPlayedKept = 256;
 
-  explicit AudioSystem(Engine& engine) : engine_(engine) {}
+  AudioSystem(World& world, const TimeState& time) : world_(world), time_(time) {}
   // The world whose sources it hears (voices name their objects in it).
-  const World& world() const;
+  const World& world() const { return world_; }
   ~AudioSystem() override = default;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
@@ -76,7 +81,8 @@ class AudioSystem : public FrameSystem {
   uint64_t Started(AudioSource& source, const AudioClip& clip, float volume, bool loop, bool oneShot);
 
  private:
-  Engine& engine_;
+  World& world_;
+  const TimeState& time_;
   std::vector<HandleId> sources_;  // sources with something to play
   std::deque<PlayedSound> played_;
   float listenerVolume_ = 1;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/engine.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -29,7 +29,7 @@ std::vector<Camera*> Camera::allCameras(const World& world) {
 }
 
 PixelRect Camera::pixelRect() const {
-  const PlatformSettings& screen = engine().platform();
+  const PlatformSettings& screen = gameObject().world().screen();
   const auto w = static_cast<float>(std::max(screen.screenWidth, 1));
   const auto h = static_cast<float>(std::max(screen.screenHeight, 1));
   const float x0 = Mathf::Clamp01(rect.x) * w, x1 = Mathf::Clamp01(rect.x + rect.width) * w;

@@ -1,9 +1,10 @@
 #include "engine/physics/collider.h"
 
 #include "engine/core/log.h"
-#include "engine/physics/physics_impl.h"
+#include "engine/physics/detail/physics_impl.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/runtime/engine.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -11,11 +12,12 @@ using physics_detail::Impl;
 
 Collider::~Collider() {
   // Only when the world goes without hooks; OnDisable has usually removed it.
-  if (rec_ && physics_) physics_->impl().RemoveCollider(*this, true);
+  if (rec_ && physics_) physics_detail::ImplOf(*physics_).RemoveCollider(*this, true);
 }
 
 void Collider::OnEnable() {
-  physics_ = &engine().physics();
+  physics_ = gameObject().world().system<PhysicsWorld>();
+  if (!physics_) return;
   physics_->Add(*this);
 }
 
@@ -30,7 +32,7 @@ void Collider::SetIsTrigger(bool trigger) {
 }
 
 void Collider::ShapeChanged() {
-  if (rec_ && physics_) physics_->impl().MarkDirty(rec_);
+  if (rec_ && physics_) physics_detail::ImplOf(*physics_).MarkDirty(rec_);
 }
 
 Rigidbody* Collider::attachedRigidbody() const { return rec_ && rec_->body ? rec_->body->component : nullptr; }
@@ -128,7 +130,8 @@ ColliderShape ConvexHullCollider::shape() const {
   if (!points_ || pointsOf_ != name) {
     pointsOf_ = name;
     points_.reset();
-    std::shared_ptr<const Mesh> m = Meshes::Find(engine().resources(), name);
+    Resources* resources = gameObject().world().system<Resources>();
+    std::shared_ptr<const Mesh> m = resources ? Meshes::Find(*resources, name) : Meshes::Primitive(name);
     if (m && !m->hull.empty()) {
       // Centred on their box: a body with this hull alone turns about the
       // middle of the prop, not about the pivot under its base (where it

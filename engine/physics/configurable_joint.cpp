@@ -1,16 +1,17 @@
 #include "engine/physics/configurable_joint.h"
 
-#include "engine/physics/physics_impl.h"
-#include "engine/runtime/engine.h"
+#include "engine/physics/detail/physics_impl.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
 ConfigurableJoint::~ConfigurableJoint() {
-  if (rec_ && physics_) physics_->impl().RemoveJoint(*this);
+  if (rec_ && physics_) physics_detail::ImplOf(*physics_).RemoveJoint(*this);
 }
 
 void ConfigurableJoint::OnEnable() {
-  physics_ = &engine().physics();
+  physics_ = gameObject().world().system<PhysicsWorld>();
+  if (!physics_) return;
   physics_->Add(*this);
 }
 
@@ -33,17 +34,17 @@ ConfigurableJointMotion ConfigurableJoint::motion(int axisIndex) const {
 
 void ConfigurableJoint::SetConnectedBody(Rigidbody* body) {
   connectedBody_ = body;
-  if (rec_) physics_->impl().MarkDirty(rec_);
+  if (rec_) physics_detail::ImplOf(*physics_).MarkDirty(rec_);
 }
 
 void ConfigurableJoint::SetConnectedAnchor(Vec3 anchor) {
   connectedAnchor_ = anchor;
   autoConfigureConnectedAnchor_ = false;
-  if (rec_) physics_->impl().MarkDirty(rec_);
+  if (rec_) physics_detail::ImplOf(*physics_).MarkDirty(rec_);
 }
 
 void ConfigurableJoint::DrivesChanged() {
-  if (rec_ && rec_->constraint) physics_->impl().ApplyDrives(rec_);
+  if (rec_ && rec_->constraint) physics_detail::ImplOf(*physics_).ApplyDrives(rec_);
 }
 
 void ConfigurableJoint::SetXDrive(const JointDrive& d) {
@@ -80,7 +81,7 @@ void ConfigurableJoint::SetTargetPosition(Vec3 target) {
 }
 void ConfigurableJoint::SetTargetRotation(Quat target) {
   targetRotation_ = target;
-  if (rec_) physics_->impl().Retarget(rec_);
+  if (rec_) physics_detail::ImplOf(*physics_).Retarget(rec_);
 }
 
 bool ConfigurableJoint::isConnected() const { return rec_ && rec_->constraint; }

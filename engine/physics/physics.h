@@ -1,4 +1,4 @@
-// What game code calls for physics, on the current engine:
+// What game code calls for physics, on the current world's:
 //   Physics::Raycast(ray, 50, mask, hit), Physics::SphereCastAll(ray, 0.2f),
 //   Physics::OverlapSphere(center, 1), Physics::IgnoreLayerCollision(8, 9).
 // Also brings in the physics components (Rigidbody, colliders, joints).
@@ -12,14 +12,14 @@
 #include "engine/physics/hits.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/resources/layers.h"
-#include "engine/runtime/facades.h"
+#include "engine/scene/layers.h"
 
 namespace engine::Physics {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-inline PhysicsWorld& World() { return CurrentEngine().physics(); }
+// The current engine's physics (defined with the game-boundary facades).
+PhysicsWorld& World();
 
 inline bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {

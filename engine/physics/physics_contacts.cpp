@@ -10,7 +10,7 @@
 // from handles, so destroying things inside a hook is safe.
 #include <algorithm>
 
-#include "engine/physics/physics_impl.h"
+#include "engine/physics/detail/physics_impl.h"
 #include "engine/scene/world.h"
 
 namespace engine::physics_detail {
@@ -196,7 +196,7 @@ void Impl::Deliver() {
   if (pending.empty()) return;
   std::vector<PendingContact> events;
   events.swap(pending);
-  World& w = engine.world();
+  World& w = scene;
   for (const PendingContact& ev : events) {
     DeliverSide(w, ev, true);
     DeliverSide(w, ev, false);

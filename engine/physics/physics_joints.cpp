@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/physics/physics_impl.h"
+#include "engine/physics/detail/physics_impl.h"
 
 namespace engine::physics_detail {
 namespace {

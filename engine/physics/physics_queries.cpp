@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/physics_impl.h"
+#include "engine/physics/detail/physics_impl.h"
 
 namespace engine {
 namespace physics_detail {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/physics/physics_impl.h"
+#include "engine/physics/detail/physics_impl.h"
 
 namespace engine {
 namespace physics_detail {
@@ -79,7 +79,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   return (a.trigger || b.trigger) && (a.owner || b.owner);
 }
 
-Impl::Impl(PhysicsWorld& o, Engine& e) : owner(o), engine(e) {
+Impl::Impl(PhysicsWorld& o, World& w, const TimeState& t) : owner(o), scene(w), time(t) {
   world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
   world->setGravity(gravity);
   // Only awake objects get their boxes refreshed: statics sleep, so the
@@ -601,9 +601,11 @@ void Impl::RefreshAabbs() {
 
 using physics_detail::Impl;
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this, engine_)) {}
+PhysicsWorld::PhysicsWorld(World& world, const TimeState& time) : impl_(std::make_unique<Impl>(*this, world, time)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
+
+physics_detail::Impl& physics_detail::ImplOf(PhysicsWorld& physics) { return *physics.impl_; }
 
 void PhysicsWorld::PhysicsStep(float step) {
   impl_->Flush();

@@ -1,5 +1,5 @@
 // The physics system of the engine: joins every frame through the
-// FrameSystem hooks (engine/runtime/engine.h). Each fixed step it brings
+// FrameSystem hooks (engine/core/frame_system.h). Each fixed step it brings
 // pending collider and body changes in, moves kinematic bodies to their
 // transforms, steps the simulation once, writes dynamic bodies back to their
 // transforms and records new contacts; DeliverContacts then calls the
@@ -12,22 +12,29 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/frame_system.h"
 #include "engine/core/math.h"
+#include "engine/core/time.h"
 #include "engine/physics/hits.h"
-#include "engine/runtime/engine.h"
 
 namespace engine {
 
 class Collider;
 class Rigidbody;
 class ConfigurableJoint;
+class PhysicsWorld;
+class World;
 namespace physics_detail {
 struct Impl;
-}
+// The simulation behind a physics world, for the physics module's own
+// sources (engine/physics/detail/).
+Impl& ImplOf(PhysicsWorld& physics);
+}  // namespace physics_detail
 
 class PhysicsWorld : public FrameSystem {
  public:
-  explicit PhysicsWorld(Engine& engine);
+  // Simulates the colliders of `world`, stepping by `time`'s fixed step.
+  PhysicsWorld(World& world, const TimeState& time);
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -90,10 +97,9 @@ class PhysicsWorld : public FrameSystem {
   void Remove(Rigidbody& body);
   void Add(ConfigurableJoint& joint);
   void Remove(ConfigurableJoint& joint);
-  physics_detail::Impl& impl() { return *impl_; }
 
  private:
-  Engine& engine_;
+  friend physics_detail::Impl& physics_detail::ImplOf(PhysicsWorld& physics);
   std::unique_ptr<physics_detail::Impl> impl_;
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/physics/physics_impl.h"
-#include "engine/runtime/engine.h"
+#include "engine/physics/detail/physics_impl.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -13,11 +13,12 @@ using physics_detail::ToBt;
 
 Rigidbody::~Rigidbody() {
   // Only when the world goes without hooks; OnDisable has usually removed it.
-  if (rec_ && physics_) physics_->impl().RemoveBody(*this, true);
+  if (rec_ && physics_) physics_detail::ImplOf(*physics_).RemoveBody(*this, true);
 }
 
 void Rigidbody::OnEnable() {
-  physics_ = &engine().physics();
+  physics_ = gameObject().world().system<PhysicsWorld>();
+  if (!physics_) return;
   physics_->Add(*this);
 }
 
@@ -27,18 +28,18 @@ void Rigidbody::OnDisable() {
 
 BodyRec* Rigidbody::Ready() const {
   if (!rec_ || !physics_) return nullptr;
-  physics_detail::Impl& impl = physics_->impl();
+  physics_detail::Impl& impl = physics_detail::ImplOf(*physics_);
   if (impl.HasPending()) impl.Flush();
   return rec_ && rec_->inWorld ? rec_ : nullptr;
 }
 
 void Rigidbody::ParamsChanged() {
-  if (rec_ && rec_->inWorld && !rec_->dirty) physics_->impl().ApplyBodyParams(rec_);
+  if (rec_ && rec_->inWorld && !rec_->dirty) physics_detail::ImplOf(*physics_).ApplyBodyParams(rec_);
 }
 
 void Rigidbody::SetMass(float mass) {
   mass_ = std::max(mass, 1e-4f);
-  if (rec_) physics_->impl().MarkDirty(rec_);
+  if (rec_) physics_detail::ImplOf(*physics_).MarkDirty(rec_);
 }
 void Rigidbody::SetDrag(float drag) {
   drag_ = std::max(drag, 0.0f);
@@ -56,7 +57,7 @@ void Rigidbody::SetUseGravity(bool use) {
 void Rigidbody::SetIsKinematic(bool kinematic) {
   if (isKinematic_ == kinematic) return;
   isKinematic_ = kinematic;
-  if (rec_) physics_->impl().MarkDirty(rec_);
+  if (rec_) physics_detail::ImplOf(*physics_).MarkDirty(rec_);
 }
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
   constraints_ = constraints;
@@ -131,7 +132,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
     case ForceMode::Acceleration: {
       // An angular acceleration over the next step, whatever the inertia.
-      const float step = physics_->impl().engine.time().fixedDeltaTime;
+      const float step = physics_detail::ImplOf(*physics_).time.fixedDeltaTime;
       body.setAngularVelocity(body.getAngularVelocity() + t * step * body.getAngularFactor());
       break;
     }

@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "engine/core/log.h"
-#include "engine/resources/resources.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/field_codec.h"
 
 namespace engine {

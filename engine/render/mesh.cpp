@@ -7,7 +7,8 @@
 #include "engine/render/asset_ref.h"
 #include "engine/render/mesh_file.h"
 #include "engine/render/prop.h"
-#include "engine/runtime/engine.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

@@ -2,8 +2,9 @@
 
 #include "engine/core/log.h"
 #include "engine/render/render_math.h"
-#include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -13,7 +14,8 @@ const Mesh* MeshRenderer::sharedMesh() const {
   if (!resolved_ || resolvedName_ != mesh) {
     resolved_ = true;
     resolvedName_ = mesh;
-    mesh_ = Meshes::Find(engine().resources(), mesh);
+    if (Resources* resources = gameObject().world().system<Resources>()) mesh_ = Meshes::Find(*resources, mesh);
+    else mesh_ = Meshes::Primitive(mesh);
     if (!mesh_)
       Debug::LogError(gameObject().Path() + ": MeshRenderer: \"" + mesh +
                       "\" is neither a primitive nor a prop; nothing is drawn");

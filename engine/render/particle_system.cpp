@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/engine.h"
+#include "engine/core/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -17,7 +17,10 @@ void ParticleSystem::OnEnable() {
   if (playOnAwake && !playing_) Play();
 }
 
-void ParticleSystem::Update() { Simulate(engine().time().deltaTime); }
+void ParticleSystem::Update() {
+  const TimeState* time = gameObject().world().system<TimeState>();
+  Simulate(time ? time->deltaTime : 0);
+}
 
 void ParticleSystem::SeedOnce() {
   if (seeded_) return;

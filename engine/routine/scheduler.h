@@ -25,7 +25,7 @@
 
 #include "engine/core/placed_list.h"
 #include "engine/routine/routine.h"
-#include "engine/scene/handle.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 

@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/placed_list.h"
-#include "engine/scene/handle.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/net/web_request.h"
 #include "engine/physics/physics_world.h"
-#include "engine/resources/layers.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/record_file.h"
 #include "engine/ui/ui_system.h"
 
@@ -34,12 +34,21 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   scenes_ = std::make_unique<SceneManager>(*world_, *resources_);
   LoadProjectSettings();
   // Order of the systems in each frame: UI input, physics, animation, audio.
-  ui_ = std::make_unique<UiSystem>(*this);
-  physics_ = std::make_unique<PhysicsWorld>(*this);
+  ui_ = std::make_unique<UiSystem>(*world_, input_, time_);
+  physics_ = std::make_unique<PhysicsWorld>(*world_, time_);
   // A level's scenery settles in the physics while its scene loads.
   scenes_->sceneLoaded.push_back([this](int) { physics_->AfterSceneLoad(); });
-  animation_ = std::make_unique<AnimationSystem>(*this);
-  audio_ = std::make_unique<AudioSystem>(*this);
+  animation_ = std::make_unique<AnimationSystem>(*world_);
+  audio_ = std::make_unique<AudioSystem>(*world_, time_);
+  pressButton = [ui = ui_.get()](GameObject& object) { return ui->PressButton(object); };
+  // What the world's components reach through their world.
+  world_->SetSystem(&time_);
+  world_->SetSystem(&config_.platform);
+  world_->SetSystem(resources_.get());
+  world_->SetSystem(ui_.get());
+  world_->SetSystem(physics_.get());
+  world_->SetSystem(animation_.get());
+  world_->SetSystem(audio_.get());
   audioOutput_ = std::make_unique<SilentAudioOutput>();
   net_ = std::make_unique<Net>(config_.waitForWebRequests);
   for (FrameSystem* s : std::initializer_list<FrameSystem*>{ui_.get(), physics_.get(), animation_.get(), audio_.get()})
@@ -53,6 +62,7 @@ Engine::~Engine() {
   audioOutput_.reset();
   scenes_.reset();
   net_.reset();
+  world_->SetSystem<Resources>(nullptr);
   resources_.reset();
   world_.reset();
   walking_ = true;  // a system may remove itself as it hears the world end
@@ -63,6 +73,7 @@ Engine::~Engine() {
   audio_.reset();
   animation_.reset();
   physics_.reset();
+  pressButton = nullptr;
   ui_.reset();
 }
 

@@ -15,12 +15,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/frame_system.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/resources/resources.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
 
@@ -47,23 +48,6 @@ struct EngineConfig {
   // Each frame waits for the web requests in flight (net/web_request.h), so
   // that runs at a fixed frame time repeat exactly; the window turns it off.
   bool waitForWebRequests = true;
-};
-
-// A subsystem that takes part in the frame (physics, animators, audio,
-// drawing). Every hook is optional.
-class FrameSystem {
- public:
-  virtual ~FrameSystem() = default;
-  virtual void AfterInput() {}  // the frame's input is applied (UI pointer handling)
-  virtual void PhysicsStep(float /*step*/) {}
-  virtual void DeliverContacts() {}
-  virtual void Animate(float /*dt*/) {}
-  virtual void Draw() {}
-  virtual void EndFrame() {}
-  // The engine is shutting down and its world has ended (every object is
-  // gone); the engine and its systems are still whole, and the system may
-  // remove itself.
-  virtual void WorldEnded() {}
 };
 
 class Engine {

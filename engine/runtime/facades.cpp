@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/camera/camera.h"
+#include "engine/physics/physics.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/world.h"
 #include "engine/ui/rect_transform.h"
@@ -72,6 +73,8 @@ UiFrame ScreenFrame() { return g_engine ? ScreenFrame(g_engine->platform()) : Ui
 Vec2 ScreenToCanvas(Vec2 screenPoint) {
   return g_engine ? ScreenToCanvas(g_engine->platform(), screenPoint) : screenPoint;
 }
+
+PhysicsWorld& Physics::World() { return CurrentEngine().physics(); }
 
 std::shared_ptr<const Mesh> Meshes::Find(std::string_view name) {
   if (g_engine) return Find(g_engine->resources(), name);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "engine/scene/component.h"
-#include "engine/scene/json_in_access.h"
+#include "engine/scene/detail/json_in_access.h"
 
 namespace engine::codec {
 namespace {

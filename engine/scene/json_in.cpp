@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/scene/field_codec.h"
-#include "engine/scene/json_in_access.h"
+#include "engine/scene/detail/json_in_access.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-#include "engine/scene/handle.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 

@@ -14,9 +14,9 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/resources/layers.h"
-#include "engine/resources/resources.h"
-#include "engine/scene/json_in_access.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/detail/json_in_access.h"
 #include "engine/scene/world.h"
 
 namespace engine {
@@ -656,8 +656,8 @@ class Builder {
     }
     auto object = copy->remap.objects.find(RefRemap::Key(it->second.object));
     auto component = copy->remap.components.find(RefRemap::Key(it->second.component));
-    inner.object = object == copy->remap.objects.end() ? nullptr : ResolveObject(object->second);
-    inner.component = component == copy->remap.components.end() ? nullptr : ResolveComponent(component->second);
+    inner.object = object == copy->remap.objects.end() ? nullptr : world_.GetObject(object->second);
+    inner.component = component == copy->remap.components.end() ? nullptr : world_.GetComponent(component->second);
     if (!inner.object && !inner.component) {
       Error(fmt::format("{}: id {} in {} was not copied (left empty)", p.where.str(), p.inner, p.id));
       return false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/resources/resources.h"
 #include "engine/scene/record_file.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 namespace {
@@ -22,18 +23,36 @@ HandleId HandleOfComponent(const Component* component) { return component ? comp
 
 ObjectRef::ObjectRef(const GameObject* object) : id_(object ? object->handle() : HandleId{}) {}
 
-World::World(Engine& engine)
-    : engine_(&engine),
-      timers_([this](HandleId owner, const std::string& method) {
+World::World()
+    : timers_([this](HandleId owner, const std::string& method) {
         Component* c = GetComponent(owner);
         return c && CallAction(*c, method, {});
       }) {}
+
+World::World(Engine& engine) : World() { engine_ = &engine; }
 
 World::~World() {
   // Destroy everything without hooks: the game is over.
   std::vector<GameObject*> all = roots_.items();
   all.insert(all.end(), templateRoots_.begin(), templateRoots_.end());
   for (GameObject* root : all) Free(*root);
+}
+
+const PlatformSettings& World::screen() const {
+  static const PlatformSettings kNone;
+  const PlatformSettings* p = system<PlatformSettings>();
+  return p ? *p : kNone;
+}
+
+void World::SetSystemOf(const void* key, void* system) {
+  std::erase_if(systems_, [&](const auto& entry) { return entry.first == key; });
+  if (system) systems_.emplace_back(key, system);
+}
+
+void* World::SystemOf(const void* key) const {
+  for (const auto& [k, system] : systems_)
+    if (k == key) return system;
+  return nullptr;
 }
 
 GameObject& World::CreateForBuild(std::string name, ObjectHome home, Transform* parent) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/placed_list.h"
@@ -20,16 +21,24 @@
 
 namespace engine {
 
+struct PlatformSettings;
+
 class Engine;
 
 class World {
  public:
   explicit World(Engine& engine);
+  // A world that no engine runs (tools, tests): it has no systems, and
+  // engine() must not be asked.
+  World();
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
   Engine& engine() const { return *engine_; }
+  // The screen the world is shown on: its engine's platform settings (the
+  // default ones for a world without).
+  const PlatformSettings& screen() const;
 
   // A new active object at the root (or under `parent`); its hooks run as
   // components are added.
@@ -107,10 +116,28 @@ class World {
   Scheduler& routines() { return scheduler_; }
   Timers& timers() { return timers_; }
 
+  // The systems this world's components use (physics, sound, animation, UI,
+  // resources, the clocks, the screen), found by type. The engine that runs
+  // the world sets them; a world without an engine has none (null). Each
+  // must outlive its registration; null takes it back.
+  template <class T>
+  void SetSystem(T* system) {
+    SetSystemOf(&kSystemKey<T>, system);
+  }
+  template <class T>
+  T* system() const {
+    return static_cast<T*>(SystemOf(&kSystemKey<T>));
+  }
+
   // Calls a named action on a component; logs and returns false on failure.
   bool CallAction(Component& component, std::string_view method, const ActionArg& arg);
 
  private:
+  template <class T>
+  static constexpr char kSystemKey = 0;  // its address names the type
+  void SetSystemOf(const void* key, void* system);
+  void* SystemOf(const void* key) const;
+
   friend class GameObject;
   void Awaken(GameObject& object);
   void AwakenAll(const std::vector<GameObject*>& roots);
@@ -132,7 +159,8 @@ class World {
   template <class T>
   static void Collect(GameObject& object, bool includeInactive, std::vector<T*>& out, bool firstOnly);
 
-  Engine* engine_;
+  Engine* engine_ = nullptr;
+  std::vector<std::pair<const void*, void*>> systems_;  // by type key; outlives the objects
   SlotTable<GameObject> objects_;
   std::vector<std::unique_ptr<GameObject>> objectStore_;  // by slot index
   SlotTable<Component> components_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/animation/easing.h"
+#include "engine/core/easing.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 

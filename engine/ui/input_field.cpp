@@ -1,7 +1,7 @@
 #include "engine/ui/input_field.h"
 
-#include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-UiSystem* Ui(const Component& c) { return &c.engine().ui(); }
+UiSystem* Ui(const Component& c) { return c.gameObject().world().system<UiSystem>(); }
 
 }  // namespace
 

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/runtime/engine.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -75,7 +76,7 @@ UiFrame ChildFrame(const GameObject& object, const UiFrame& parent) {
   const RectTransform* rt = object.GetComponent<RectTransform>();
   if (!rt) return parent;
   const SafeArea* safe = object.GetComponent<SafeArea>();
-  const UiFrame within = safe && safe->enabled() ? NarrowedTo(parent, SafeAreaRect(object.world().engine().platform())) : parent;
+  const UiFrame within = safe && safe->enabled() ? NarrowedTo(parent, SafeAreaRect(object.world().screen())) : parent;
   return rt->Place(within, object.transform().localScale());
 }
 
@@ -89,7 +90,7 @@ UiFrame FrameOf(const GameObject& object) {
     if (t->gameObject().GetComponent<Canvas>()) top = chain.size() - 1;
   }
   if (top == SIZE_MAX) top = chain.size() - 1;
-  UiFrame frame = ScreenFrame(object.world().engine().platform());
+  UiFrame frame = ScreenFrame(object.world().screen());
   for (size_t i = top; i-- > 0;) frame = ChildFrame(*chain[i], frame);
   return frame;
 }

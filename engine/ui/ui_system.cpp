@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
@@ -45,7 +46,7 @@ void Collect(GameObject& object, const UiFrame& parent, bool onCanvas, int sorti
   UiFrame frame;
   if (Canvas* c = object.GetComponent<Canvas>()) {
     if (!c->enabled()) return;  // a hidden canvas: nothing on it is hit
-    frame = onCanvas ? ChildFrame(object, parent) : ScreenFrame(object.world().engine().platform());
+    frame = onCanvas ? ChildFrame(object, parent) : ScreenFrame(object.world().screen());
     onCanvas = true;
     sortingOrder = c->sortingOrder;
     canvas = index;
@@ -101,17 +102,17 @@ bool CanPress(const GameObject& object) {
   return false;
 }
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) {
-  engine_.pressButton = [this](GameObject& object) { return PressButton(object); };
-}
+UiSystem::UiSystem(World& world, const InputState& input, const TimeState& time)
+    : world_(world), input_(input), time_(time) {}
 
-UiSystem::~UiSystem() { engine_.pressButton = nullptr; }
+UiSystem::~UiSystem() = default;
 
 std::vector<GameObject*> UiSystem::RaycastAll(Vec2 point) const {
   std::vector<Candidate> found;
   int counter = 0;
-  const UiFrame screen = ScreenFrame(engine_.platform());
-  for (GameObject* root : engine_.world().roots()) Collect(*root, screen, false, 0, 0, counter, point, found);
+  const PlatformSettings* platform = world_.system<PlatformSettings>();
+  const UiFrame screen = ScreenFrame(platform ? *platform : PlatformSettings{});
+  for (GameObject* root : world_.roots()) Collect(*root, screen, false, 0, 0, counter, point, found);
   std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.key() > b.key(); });
   std::vector<GameObject*> out;
   out.reserve(found.size());
@@ -136,7 +137,7 @@ void UiSystem::AfterInput() {
   // A press that ended last frame is over.
   std::erase_if(pointers_, [](const Pointer& p) { return p.released; });
 
-  const InputState& in = engine_.input();
+  const InputState& in = input_;
   const Vec2 mouse{in.mousePosition().x, in.mousePosition().y};
   const bool down = in.GetMouseButtonDown(0), up = in.GetMouseButtonUp(0);
   if (down && up && in.GetMouseButton(0)) {
@@ -171,9 +172,9 @@ void UiSystem::Hold(GameObject* handler, bool held) {
 }
 
 void UiSystem::StepPressMotions() {
-  const float dt = engine_.time().unscaledDeltaTime;
+  const float dt = time_.unscaledDeltaTime;
   std::erase_if(pressMotions_, [&](HandleId id) {
-    auto* b = dynamic_cast<Button*>(engine_.world().GetComponent(id));
+    auto* b = dynamic_cast<Button*>(world_.GetComponent(id));
     return !b || !b->StepPressMotion(dt);
   });
 }
@@ -191,11 +192,11 @@ void UiSystem::BindKey(KeyCode key, std::vector<std::string> buttonPaths) {
 }
 
 void UiSystem::PressBoundKeys() {
-  const InputState& in = engine_.input();
+  const InputState& in = input_;
   for (const KeyBinding& binding : keyBindings_) {
     if (!in.GetKeyDown(binding.key)) continue;
     for (const std::string& path : binding.buttonPaths) {
-      GameObject* button = engine_.world().Find(path);
+      GameObject* button = world_.Find(path);
       if (button && IsReachable(*button)) {
         Activate(*button);
         break;
@@ -227,7 +228,7 @@ void UiSystem::PointerUp(int id, Vec2 position) {
     return;
   }
   p->released = true;
-  GameObject* pressed = engine_.world().Get(p->pressed);
+  GameObject* pressed = world_.Get(p->pressed);
   p->pressed = nullptr;
   if (!pressed) return;
   Hold(pressed, false);
@@ -248,7 +249,7 @@ void UiSystem::PointerCancel(int id) {
 
 bool UiSystem::IsPointerOverUi(int pointerId) const {
   if (const Pointer* p = Find(pointerId)) return p->onUi;
-  const InputState& in = engine_.input();
+  const InputState& in = input_;
   if (pointerId == kMousePointer) return Raycast({in.mousePosition().x, in.mousePosition().y}) != nullptr;
   for (const Touch& t : in.touches())
     if (t.fingerId == pointerId) return Raycast(t.position) != nullptr;
@@ -265,7 +266,7 @@ bool UiSystem::PressButton(GameObject& object) {
 }
 
 InputField* UiSystem::focusedField() const {
-  InputField* f = dynamic_cast<InputField*>(engine_.world().GetComponent(focused_));
+  InputField* f = dynamic_cast<InputField*>(world_.GetComponent(focused_));
   return f && f->isFocused() ? f : nullptr;
 }
 
@@ -274,7 +275,7 @@ void UiSystem::SetFocusedField(InputField* field) { focused_ = field ? field->ha
 void UiSystem::TypeKeys() {
   InputField* field = focusedField();
   if (!field) return;
-  const InputState& in = engine_.input();
+  const InputState& in = input_;
   const bool shift = in.GetKey(KeyCode::LeftShift) || in.GetKey(KeyCode::RightShift);
   // A frame knows which keys went down, not in what order: they are typed in key order.
   std::string typed;

@@ -18,19 +18,26 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_system.h"
+#include "engine/core/handle.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/runtime/engine.h"
+#include "engine/scene/refs.h"
 
 namespace engine {
 
+class GameObject;
 class InputField;
+class World;
 
 class UiSystem : public FrameSystem {
  public:
   // The pointer id of the mouse; touches use their finger ids.
   static constexpr int kMousePointer = -1;
 
-  explicit UiSystem(Engine& engine);
+  // The UI of `world`, pressed by `input`'s pointers and keys; its presses
+  // move in `time`'s unscaled time.
+  UiSystem(World& world, const InputState& input, const TimeState& time);
   ~UiSystem() override;
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
@@ -89,7 +96,9 @@ class UiSystem : public FrameSystem {
   void Hold(GameObject* handler, bool held);
   void StepPressMotions();
 
-  Engine& engine_;
+  World& world_;
+  const InputState& input_;
+  const TimeState& time_;
   std::vector<Pointer> pointers_;
   HandleId focused_;
   struct KeyBinding {

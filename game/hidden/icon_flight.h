@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "engine/animation/easing.h"
+#include "engine/core/easing.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/refs.h"

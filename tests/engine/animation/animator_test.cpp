@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/animation/animator.h"
-#include "engine/animation/easing.h"
+#include "engine/core/easing.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

@@ -22,7 +22,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/mixer_output.h"
+#include "audio_mixer/mixer_output.h"
 #include "game/shell/audio_manager.h"
 #include "tests/game/shell/shell_test_util.h"
 #include "tests/support/test_engine.h"

@@ -11,7 +11,7 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite.h"
-#include "engine/resources/resources.h"
+#include "engine/scene/resources.h"
 #include "engine/ui/graphic.h"
 #include "game/core/canvas_manager.h"
 #include "game/core/game_handler.h"

@@ -1,4 +1,4 @@
-#include "engine/audio/mixer_output.h"
+#include "audio_mixer/mixer_output.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,4 +1,4 @@
-#include "engine/resources/resources.h"
+#include "engine/scene/resources.h"
 
 #include <fstream>
 #include <sstream>

@@ -195,7 +195,7 @@ class PairFilter : public btOverlapFilterCallback {
 };
 
 struct Impl {
-  explicit Impl(PhysicsWorld& owner, Engine& engine);
+  Impl(PhysicsWorld& owner, World& scene, const TimeState& time);
   ~Impl();
 
   // Registration (from the components' hooks) and the quiet variants their
@@ -249,7 +249,8 @@ struct Impl {
   float Reach(const Ray& ray, float maxDistance, float radius);
 
   PhysicsWorld& owner;
-  Engine& engine;
+  World& scene;  // the objects whose colliders these are
+  const TimeState& time;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

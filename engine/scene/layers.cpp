@@ -1,4 +1,4 @@
-#include "engine/resources/layers.h"
+#include "engine/scene/layers.h"
 
 #include <array>
 
