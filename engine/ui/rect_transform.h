@@ -82,6 +82,9 @@ Rect SafeAreaRect(const PlatformSettings& screen);
 UiFrame NarrowedTo(const UiFrame& frame, const Rect& area);
 // The frame of any object below a canvas (the screen for a root canvas).
 UiFrame FrameOf(const GameObject& object);
+// A screen point (pixels) in `frame`'s own units from its bottom left corner:
+// the anchored position that puts a child anchored there at that point.
+Vec2 PointInFrame(const UiFrame& frame, Vec2 screenPoint);
 // The frame of `object` given its parent's (what FrameOf computes one level
 // at a time); an object with a SafeArea is placed in the safe part of it.
 UiFrame ChildFrame(const GameObject& object, const UiFrame& parent);

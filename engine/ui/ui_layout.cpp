@@ -41,6 +41,11 @@ UiFrame ScreenFrame(const PlatformSettings& screen) {
   return f;
 }
 
+Vec2 PointInFrame(const UiFrame& frame, Vec2 screenPoint) {
+  const float sx = frame.scale.x != 0 ? frame.scale.x : 1, sy = frame.scale.y != 0 ? frame.scale.y : 1;
+  return {(screenPoint.x - frame.origin.x) / sx, (screenPoint.y - frame.origin.y) / sy};
+}
+
 Vec2 ScreenToCanvas(const PlatformSettings& screen, Vec2 p) {
   const float k = ScreenFrame(screen).scale.x;
   return {p.x / k, p.y / k};

@@ -17,9 +17,7 @@ namespace {
 // A screen point in the frame of `parent`, as the anchored position of an
 // element anchored at its bottom left corner.
 engine::Vec2 InFrame(const engine::GameObject& parent, engine::Vec2 screenPoint) {
-  const engine::UiFrame frame = engine::FrameOf(parent);
-  const float sx = frame.scale.x != 0 ? frame.scale.x : 1, sy = frame.scale.y != 0 ? frame.scale.y : 1;
-  return {(screenPoint.x - frame.origin.x) / sx, (screenPoint.y - frame.origin.y) / sy};
+  return engine::PointInFrame(engine::FrameOf(parent), screenPoint);
 }
 
 }  // namespace

@@ -37,9 +37,7 @@ constexpr float kSmallestHinted = 0.4f;
 engine::Vec2 PointInParentFrame(const engine::GameObject& element, engine::Vec2 screenPoint) {
   const engine::Transform* parent = element.transform().parent();
   if (!parent) return engine::ScreenToCanvas(screenPoint);
-  const engine::UiFrame frame = engine::FrameOf(parent->gameObject());
-  const float sx = frame.scale.x != 0 ? frame.scale.x : 1, sy = frame.scale.y != 0 ? frame.scale.y : 1;
-  return {(screenPoint.x - frame.origin.x) / sx, (screenPoint.y - frame.origin.y) / sy};
+  return engine::PointInFrame(engine::FrameOf(parent->gameObject()), screenPoint);
 }
 }  // namespace
 
