@@ -38,7 +38,21 @@ fi
 mapfile -t sources < <(printf '%s\n' "${files[@]}" | grep '\.cpp$' | while read -r f; do
   grep -q "\"file\": \"$PWD/$f\"" "$build/compile_commands.json" && echo "$f"; done || true)
 if ((${#sources[@]} > 0)); then
-  if ! printf '%s\n' "${sources[@]}" | xargs -P"$(nproc)" -n1 clang-tidy -p "$build" --quiet 2>/dev/null >"$build/clang-tidy.log"; then
+  # clang-tidy reads the build's commands without what only g++ knows: the
+  # tests' precompiled header (a g++ file) and g++'s own warning switches.
+  tidy="$build/clang-tidy"
+  mkdir -p "$tidy"
+  python3 - "$build/compile_commands.json" "$tidy/compile_commands.json" <<'PY'
+import json, re, sys
+entries = json.load(open(sys.argv[1]))
+for e in entries:
+    c = e["command"]
+    c = re.sub(r" -include \S*cmake_pch\.hxx", "", c)
+    c = re.sub(r" -Winvalid-pch| -Wno-(stringop-overflow|stringop-overread|restrict)\b", "", c)
+    e["command"] = c
+json.dump(entries, open(sys.argv[2], "w"))
+PY
+  if ! printf '%s\n' "${sources[@]}" | xargs -P"$(nproc)" -n1 clang-tidy -p "$tidy" --quiet 2>/dev/null >"$build/clang-tidy.log"; then
     echo "style: clang-tidy found faults in the changed files:" >&2
     grep -E "(warning|error):" -A3 "$build/clang-tidy.log" >&2 || cat "$build/clang-tidy.log" >&2
     status=1
