@@ -37,6 +37,10 @@ int LevelCount(int sceneOffset) {
   return std::max(1, engine::Scenes::sceneCountInBuildSettings() - 1 - sceneOffset);
 }
 
+int NextLevel(int levelSelected, int sceneOffset) {
+  return levelSelected > LevelCount(sceneOffset) ? 1 : levelSelected;
+}
+
 int SelectedLevel(int sceneOffset) {
   const int stored = Get(Constant::levelSelected);
   const int levels = LevelCount(sceneOffset);

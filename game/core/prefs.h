@@ -36,6 +36,9 @@ class Batch {
 // index `sceneOffset`). At least 1, so a build without levels still has a
 // level 1 to name.
 int LevelCount(int sceneOffset);
+// The level to store after a win that made `levelSelected` the next one:
+// after the last level the next play starts again at level 1.
+int NextLevel(int levelSelected, int sceneOffset);
 
 // "LevelSelected" as a level that exists: a stored value outside
 // 1 … LevelCount() is read as the nearest level, with one logged line.

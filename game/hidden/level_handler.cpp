@@ -263,7 +263,7 @@ void Level_Handler::LevelComplete() {
   levelCompleted = SaturatingAdd(levelCompleted, 1);
   // After the last level the next play starts again at level 1; the field
   // keeps the unwrapped number.
-  const int nextLevel = levelSelected > Prefs::LevelCount(SceneOffset()) ? 1 : levelSelected;
+  const int nextLevel = Prefs::NextLevel(levelSelected, SceneOffset());
   Prefs::Batch()
       .Set(Constant::levelVariant, wonLevel, nextVariant)
       .Set(Constant::levelSelected, nextLevel)

@@ -202,7 +202,7 @@ void MatchObjectsHandler::LevelComplete() {
   levelCompleted = SaturatingAdd(levelCompleted, 1);
   // One commit, with the level number wrapped before it is stored, as for
   // a hidden-object level's win.
-  const int nextLevel = levelSelected > Prefs::LevelCount(sceneOffset) ? 1 : levelSelected;
+  const int nextLevel = Prefs::NextLevel(levelSelected, sceneOffset);
   Prefs::Batch()
       .Set(Constant::levelSelected, nextLevel)
       .Set(Constant::levelCompleted, levelCompleted)

@@ -177,7 +177,7 @@ void SortObjectsHandler::LevelComplete() {
   const int levelCompleted = SaturatingAdd(Prefs::Get(Constant::levelCompleted), 1);
   // The whole win is one commit, with the level number wrapped before it is
   // stored, as for every other level's win.
-  const int nextLevel = levelSelected > Prefs::LevelCount(sceneOffset) ? 1 : levelSelected;
+  const int nextLevel = Prefs::NextLevel(levelSelected, sceneOffset);
   Prefs::Batch()
       .Set(Constant::levelSelected, nextLevel)
       .Set(Constant::levelCompleted, levelCompleted)
