@@ -18,7 +18,7 @@
 #include "engine/runtime/facades.h"
 #include "game/core/game_keys.h"
 #include "game/game_types.h"
-#include "services/ads/mobile_ads.h"
+#include "services/services.h"
 
 namespace app {
 namespace {
@@ -99,8 +99,11 @@ int RunHeadless(const HeadlessOptions& options) {
   game::RegisterGameTypes();
   engine::EngineConfig config = EngineConfigFor(options);
   {
+    // The run's phone services: made before the engine, gone after it.
+    services::Services services;
     engine::ScopedEngine running(std::move(config));
     engine::Engine& engine = *running;
+    services.AttachTo(engine);
     game::BindGameKeys(engine.ui());
     if (!options.audioDriver.empty()) AttachSound(engine, options);
     bool booted = options.sceneFile ? engine.BootFile(*options.sceneFile) : engine.Boot(options.scene);

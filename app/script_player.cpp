@@ -11,7 +11,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
-#include "services/ads/mobile_ads.h"
+#include "services/services.h"
 
 namespace app {
 
@@ -140,7 +140,7 @@ void ScriptPlayer::RunStep(engine::Engine& engine, const ScriptStep& step, doubl
       break;
     }
     case ScriptStep::Kind::Log: engine::Debug::Log(step.text); break;
-    case ScriptStep::Kind::Ads: services::ads::MobileAds::Instance().ChangeBehaviour(step.ads); break;
+    case ScriptStep::Kind::Ads: services::Of(engine).ads().ChangeBehaviour(step.ads); break;
     case ScriptStep::Kind::Press: {
       engine::GameObject* object = engine.world().Find(step.text);
       if (!object) {

@@ -20,7 +20,7 @@
 #include "game/game_types.h"
 #include "game/hidden/level_handler.h"
 #include "game/hidden/objects_hidden.h"
-#include "services/common/reset_for_tests.h"
+#include "services/services.h"
 
 namespace app::bot {
 namespace {
@@ -103,9 +103,6 @@ PlayResult PlayLevel(const BotOptions& options, const PlaySetup& setup, const st
     if (++errors.count <= 3) errors.lines.push_back(line.text);
   });
 
-  // The outside services' stand-ins keep their state in the process: each
-  // play starts them afresh, as a new launch of the game would.
-  services::ResetAllForTests();
   // The game state outlives scenes; a new launch starts from the first.
   game::GameHandler::gameState = game::GameState::LevelLoading;
   game::RegisterGameTypes();
@@ -116,8 +113,11 @@ PlayResult PlayLevel(const BotOptions& options, const PlaySetup& setup, const st
   headless.screenWidth = setup.width;
   headless.screenHeight = setup.height;
   {
+    // Each play has services of its own, as a new launch of the game would.
+    services::Services services;
     engine::ScopedEngine running(EngineConfigFor(headless));
     engine::Engine& engine = *running;
+    services.AttachTo(engine);
     SeedPreferences(engine.prefs(), level, variant, setup.newPlayer);
     if (!engine.Boot(level + kSceneOffset)) {
       result.failure = "the level's scene could not be loaded";

@@ -22,6 +22,7 @@
 #include "render_gl/frame_budget.h"
 #include "render_gl/gl_renderer.h"
 #include "render_gl/gl_surface.h"
+#include "services/services.h"
 
 namespace app {
 namespace {
@@ -76,8 +77,11 @@ int RunWindow(const HeadlessOptions& game, const WindowOptions& window) {
   engine::EngineConfig config = EngineConfigFor(game);
   int status = 0;
   {
+    // The run's phone services: made before the engine, gone after it.
+    services::Services services;
     engine::ScopedEngine running(std::move(config));
     engine::Engine& engine = *running;
+    services.AttachTo(engine);
     game::BindGameKeys(engine.ui());
     // Sound plays in real time: pictures taken at a fixed frame time stay
     // silent unless a driver is asked for.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/frame_system.h"
@@ -99,11 +100,28 @@ class Engine {
   void SetApplicationPaused(bool paused);
   bool applicationPaused() const { return appPaused_; }
 
+  // What the app hands the engine beyond its own systems (the phone's
+  // services: services/services.h), found by type; game code reaches them
+  // through its component's engine. Not owned: each must outlive its
+  // registration; null takes it back.
+  template <class T>
+  void SetService(T* service) {
+    SetServiceOf(&kServiceKey<T>, service);
+  }
+  template <class T>
+  T* service() const {
+    return static_cast<T*>(ServiceOf(&kServiceKey<T>));
+  }
+
   // Presses a UI button on `object` as a pointer would; set by the UI canvas.
   // False when the object is no button that can be pressed now.
   std::function<bool(GameObject& object)> pressButton;
 
  private:
+  template <class T>
+  static constexpr char kServiceKey = 0;  // its address names the type
+  void SetServiceOf(const void* key, void* service);
+  void* ServiceOf(const void* key) const;
   void LoadProjectSettings();
   template <class Hook>
   void EachSystem(Hook hook);
@@ -124,6 +142,7 @@ class Engine {
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<AudioOutput> audioOutput_;
   std::unique_ptr<Net> net_;
+  std::vector<std::pair<const void*, void*>> services_;  // by type key
   std::vector<FrameSystem*> systems_;  // a removed system's place is null until the frame ends
   std::vector<FrameSystem*> joiningSystems_;  // added during the frame
   bool walking_ = false;  // in a frame, or telling the systems that the world ended

@@ -7,8 +7,7 @@
 #include "game/ads/ad_reward_manager.h"
 #include "game/core/constant.h"
 #include "game/core/prefs.h"
-#include "services/ads/mediation_networks.h"
-#include "services/ads/mobile_ads.h"
+#include "services/services.h"
 
 namespace game {
 namespace {
@@ -52,13 +51,14 @@ void GoogleMobileAdsMediationScript::Awake() {
 }
 
 void GoogleMobileAdsMediationScript::Consent(bool value) {
-  services::ads::GdprMetadataNetwork::Instance().SetGdprConsentMetaData(value);
-  services::ads::ConsentAgeNetwork::Instance().SetHasUserConsent(value);
-  services::ads::ConsentFlagNetwork::Instance().UpdateConsentStatus(value);
+  services::Services& services = services::Of(engine());
+  services.gdprNetwork().SetGdprConsentMetaData(value);
+  services.ageNetwork().SetHasUserConsent(value);
+  services.flagNetwork().UpdateConsentStatus(value);
 }
 
 void GoogleMobileAdsMediationScript::RestrictAge(bool value) {
-  services::ads::ConsentAgeNetwork::Instance().SetIsAgeRestrictedUser(value);
+  services::Of(engine()).ageNetwork().SetIsAgeRestrictedUser(value);
 }
 
 void GoogleMobileAdsMediationScript::Start() {
@@ -69,17 +69,21 @@ void GoogleMobileAdsMediationScript::Start() {
   andriod_Rewarded = Prefs::Get(Constant::AndroidRewarded);
   ios_Rewarded = Prefs::Get(Constant::IosRewarded);
 
-  services::ads::MobileAds& sdk = services::ads::MobileAds::Instance();
+  services::ads::MobileAds& sdk = Ads();
   sdk.SetiOSAppPauseOnBackground(true);
-  sdk.Initialize([self = Self(this)](const services::ads::InitializationStatus& status) {
-    HandleInitCompleteAction(self, status);
+  // The SDK joins its worker before it goes, so the completion may hold it.
+  sdk.Initialize([self = Self(this), &sdk](const services::ads::InitializationStatus& status) {
+    HandleInitCompleteAction(self, sdk, status);
   });
-  services::ads::ConsentAgeNetwork::Instance().Initialize();
+  services::Of(engine()).ageNetwork().Initialize();
 }
 
-void GoogleMobileAdsMediationScript::HandleInitCompleteAction(Self self, const services::ads::InitializationStatus&) {
+services::ads::MobileAds& GoogleMobileAdsMediationScript::Ads() { return services::Of(engine()).ads(); }
+
+void GoogleMobileAdsMediationScript::HandleInitCompleteAction(Self self, services::ads::MobileAds& sdk,
+                                                              const services::ads::InitializationStatus&) {
   // On the SDK's worker thread: nothing here but the hand-over.
-  services::ads::MobileAds::RunOnMainThread([self] {
+  sdk.RunOnMainThread([self] {
     GoogleMobileAdsMediationScript* s = self.get();
     if (!s) return;
     s->isAdmobInitialize = true;
@@ -106,8 +110,9 @@ void GoogleMobileAdsMediationScript::RequestBanner() {
   if (android_Banner.empty()) return;
   if (bannerView) bannerView->Destroy();
   using services::ads::AdSize;
-  const AdSize size = AdSize::PortraitAnchoredAdaptive(services::ads::MobileAds::DeviceSafeWidth());
-  bannerView = services::ads::BannerView::Create(android_Banner, size, services::ads::AdPosition::Bottom);
+  services::ads::MobileAds& sdk = Ads();
+  const AdSize size = AdSize::PortraitAnchoredAdaptive(sdk.DeviceSafeWidth());
+  bannerView = services::ads::BannerView::Create(sdk, android_Banner, size, services::ads::AdPosition::Bottom);
   const Self self(this);
   bannerView->OnAdLoaded.Subscribe(Forward(self, &GoogleMobileAdsMediationScript::HandleAdLoaded));
   bannerView->OnAdFailedToLoad.Subscribe(Forward(self, &GoogleMobileAdsMediationScript::HandleAdFailedToLoad));
@@ -119,7 +124,7 @@ void GoogleMobileAdsMediationScript::RequestBanner() {
 void GoogleMobileAdsMediationScript::RequestInterstitial() {
   if (andriod_Interstitial.empty()) return;
   if (interstitial) interstitial->Destroy();
-  interstitial = services::ads::InterstitialAd::Create(andriod_Interstitial);
+  interstitial = services::ads::InterstitialAd::Create(Ads(), andriod_Interstitial);
   const Self self(this);
   interstitial->OnAdLoaded.Subscribe(Forward(self, &GoogleMobileAdsMediationScript::HandleInterstitialLoaded));
   interstitial->OnAdFailedToLoad.Subscribe(
@@ -133,7 +138,7 @@ void GoogleMobileAdsMediationScript::CreateAndLoadRewardedAd() {
   if (andriod_Rewarded.empty()) return;
   // The previous object is dropped, not destroyed: a video of it still on
   // screen goes on, and its events still reach these handlers.
-  rewardedAd = services::ads::RewardedAd::Create(andriod_Rewarded);
+  rewardedAd = services::ads::RewardedAd::Create(Ads(), andriod_Rewarded);
   const Self self(this);
   rewardedAd->OnAdLoaded.Subscribe(Forward(self, &GoogleMobileAdsMediationScript::HandleRewardedAdLoaded));
   rewardedAd->OnAdFailedToLoad.Subscribe(Forward(self, &GoogleMobileAdsMediationScript::HandleRewardedAdFailedToLoad));

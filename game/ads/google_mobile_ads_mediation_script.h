@@ -22,8 +22,9 @@
 #include "services/ads/ad_objects.h"
 
 namespace services::ads {
+class MobileAds;
 struct InitializationStatus;
-}
+}  // namespace services::ads
 
 namespace game {
 
@@ -88,8 +89,10 @@ class GoogleMobileAdsMediationScript : public engine::Component {
   void LoadRewardedVideo_();
   void ShowRewardedAd();
   static services::ads::AdRequest CreateAdRequest() { return {}; }
+  // The ads SDK of this component's engine.
+  services::ads::MobileAds& Ads();
   // The SDK's completion, on its worker thread: only posts to the main thread.
-  static void HandleInitCompleteAction(engine::Ref<GoogleMobileAdsMediationScript> self,
+  static void HandleInitCompleteAction(engine::Ref<GoogleMobileAdsMediationScript> self, services::ads::MobileAds& sdk,
                                        const services::ads::InitializationStatus& status);
 };
 

@@ -4,12 +4,11 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
-#include "services/analytics/progression_analytics.h"
-#include "services/social/social_sdk.h"
+#include "services/services.h"
 
 namespace game {
 
-void AnalyticsManager::Awake() { services::ProgressionAnalytics::Instance().Initialize(); }
+void AnalyticsManager::Awake() { services::Of(engine()).progression().Initialize(); }
 
 void AnalyticsManager::GA_Event(GAEvent gAEvent, const std::string& parameterValue) {
   services::ProgressionStatus status;
@@ -19,13 +18,14 @@ void AnalyticsManager::GA_Event(GAEvent gAEvent, const std::string& parameterVal
     case GAEvent::Failed: status = services::ProgressionStatus::Fail; break;
     default: return;
   }
-  services::ProgressionAnalytics::Instance().NewProgressionEvent(status, engine::Application::version(),
+  // Class-wide: the running game's services.
+  services::Of(engine::CurrentEngine()).progression().NewProgressionEvent(status, engine::Application::version(),
                                                                  parameterValue);
 }
 
 void AnalyticsManager::LogFbEvent(const std::string& eventTag, const std::string& eventParameter,
                                   int parameterValue) {
-  services::SocialSdk& sdk = services::SocialSdk::Instance();
+  services::SocialSdk& sdk = services::Of(engine::CurrentEngine()).social();
   if (!sdk.IsInitialized()) return;
   try {
     sdk.LogAppEvent(eventTag, std::nullopt, {{eventParameter, parameterValue}});

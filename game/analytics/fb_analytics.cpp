@@ -2,7 +2,7 @@
 
 #include "engine/runtime/facades.h"
 #include "engine/scene/world.h"
-#include "services/social/social_sdk.h"
+#include "services/services.h"
 
 namespace game {
 namespace {
@@ -10,9 +10,9 @@ namespace {
 int g_targetFrameRate = -1;
 
 // The SDK answers on the main thread; nothing of the component is needed,
-// so the answer is safe even if the object is gone by then.
-void ActivateIfInitialized() {
-  services::SocialSdk& sdk = services::SocialSdk::Instance();
+// so the answer is safe even if the object is gone by then (the SDK itself
+// outlives every answer it queues).
+void ActivateIfInitialized(services::SocialSdk& sdk) {
   if (sdk.IsInitialized()) sdk.ActivateApp();
 }
 
@@ -25,11 +25,12 @@ void FBAnalytics::Awake() {
   engine::DontDestroyOnLoad(gameObject());
   if (engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer)
     SetApplicationTargetFrameRate(kIosFrameRate);
-  services::SocialSdk::Instance().Init(&ActivateIfInitialized);
+  services::SocialSdk& sdk = services::Of(engine()).social();
+  sdk.Init([&sdk] { ActivateIfInitialized(sdk); });
 }
 
 void FBAnalytics::OnApplicationPause(bool paused) {
-  if (!paused) ActivateIfInitialized();
+  if (!paused) ActivateIfInitialized(services::Of(engine()).social());
 }
 
 }  // namespace game

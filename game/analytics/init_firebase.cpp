@@ -3,7 +3,8 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "services/analytics/cloud_analytics.h"
+#include "engine/runtime/facades.h"
+#include "services/services.h"
 
 namespace game {
 namespace {
@@ -23,13 +24,14 @@ void OnDependenciesChecked(services::DependencyStatus status) {
 
 void InitFireBase::Start() {
   isFireBaseInitialized.store(false, std::memory_order_release);
-  services::CloudAnalytics::Instance().CheckAndFixDependenciesAsync(&OnDependenciesChecked);
+  services::Of(engine()).cloud().CheckAndFixDependenciesAsync(&OnDependenciesChecked);
 }
 
 void InitFireBase::FireBaseEvent(const std::string& name, const std::string& parameterName,
                                  const std::string& parameterValue) {
   if (!isFireBaseInitialized.load(std::memory_order_acquire)) return;
-  services::CloudAnalytics::Instance().LogEvent(name, parameterName, parameterValue);
+  // Class-wide: the running game's services.
+  services::Of(engine::CurrentEngine()).cloud().LogEvent(name, parameterName, parameterValue);
 }
 
 }  // namespace game

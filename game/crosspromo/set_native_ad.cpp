@@ -12,7 +12,7 @@
 #include "game/analytics/init_firebase.h"
 #include "game/crosspromo/jov_ads.h"
 #include "game/promo/jov_settings.h"
-#include "services/platform/link_opener.h"
+#include "services/services.h"
 
 namespace game {
 namespace {
@@ -52,7 +52,7 @@ engine::Routine SetNativeAd::CheckAdAvailability() {
         productLink = ad->appURL;
         if (engine::GameObject* holder = adHolder.get()) holder->SetActive(true);
         InitFireBase::FireBaseEvent(analytics_events::kNative, Underscored(ad->label), analytics_events::kNativeShow);
-        services::AttributionSdk::Instance().RecordCrossPromoteImpression(
+        services::Of(engine()).attribution().RecordCrossPromoteImpression(
             GameId::ID(productLink), analytics_events::kNative, {{"af_sub1", screenName}, {"custom_param", "val2"}});
         co_return;
       }
@@ -63,7 +63,7 @@ engine::Routine SetNativeAd::CheckAdAvailability() {
 
 void SetNativeAd::OpenLink() {
   const std::string shown = productName ? productName->text : std::string();
-  services::AttributionSdk::Instance().AttributeAndOpenStore(
+  services::Of(engine()).attribution().AttributeAndOpenStore(
       GameId::ID(productLink), analytics_events::kNative, {{"af_sub1", screenName}, {"custom_para", "Native"}}, *this);
   if (!availability_.null()) StopCoroutine(availability_);
   availability_ = StartCoroutine(CheckAdAvailability());
@@ -72,7 +72,7 @@ void SetNativeAd::OpenLink() {
 
 void SetNativeAd::onOpenStoreLinkGenerated(const std::string& link) {
   engine::Debug::Log("Store link " + link);
-  services::LinkOpener::Instance().OpenURL(link);
+  services::Of(engine()).links().OpenURL(link);
 }
 
 }  // namespace game

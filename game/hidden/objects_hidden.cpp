@@ -22,7 +22,7 @@
 #include "game/hidden/bomb.h"
 #include "game/hidden/icon_flight.h"
 #include "game/hidden/level_handler.h"
-#include "services/platform/vibration.h"
+#include "services/services.h"
 
 namespace game {
 
@@ -105,7 +105,7 @@ void Objects_Hidden::ObjectFound() {
   if (found_) return;
   found_ = true;
   if (!OnObjectFound.empty()) OnObjectFound.Raise(*this);
-  if (Prefs::Get(Constant::Vibration) == 1) services::Vibration::Instance().Vibrate(100);
+  if (Prefs::Get(Constant::Vibration) == 1) services::Of(engine()).vibration().Vibrate(100);
   if (collider) collider->SetEnabled(false);
   if (Bomb* bomb = gameObject().GetComponent<Bomb>()) bomb->Diffuse();
   StartCoroutine(AnimationAfteCollect());

@@ -18,7 +18,7 @@
 #include "game/core/prefs.h"
 #include "game/core/game_handler.h"
 #include "game/core/level_controller.h"
-#include "services/platform/vibration.h"
+#include "services/services.h"
 
 namespace game {
 
@@ -126,7 +126,7 @@ void Timer::DeductTime(float timeDeduct) {
   GameHandler::gameState = GameState::GameStart;
   if (remainingTime >= 0) remainingTime -= timeDeduct;
   DeductTtimeAnim();
-  if (Prefs::Get(Constant::Vibration) == 1) services::Vibration::Instance().Vibrate(100);
+  if (Prefs::Get(Constant::Vibration) == 1) services::Of(engine()).vibration().Vibrate(100);
 }
 
 void Timer::DeductTtimeAnim() {

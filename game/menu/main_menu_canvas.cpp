@@ -14,7 +14,7 @@
 #include "game/menu/main_menu.h"
 #include "game/menu/mode_selection.h"
 #include "game/shell/audio_manager.h"
-#include "services/platform/link_opener.h"
+#include "services/services.h"
 
 namespace game {
 
@@ -101,18 +101,18 @@ void MainMenuCanvas::RateUs() {
 }
 
 void MainMenuCanvas::OpenRateLink() {
-  services::LinkOpener::Instance().OpenURL(Prefs::Get(Constant::rateURL));
+  services::Of(engine()).links().OpenURL(Prefs::Get(Constant::rateURL));
   Prefs::Set(Constant::rateGame, 1);
 }
 
 void MainMenuCanvas::PrivacyPolicy() {
   ButtonOnClickAudio();
-  services::LinkOpener::Instance().OpenURL(Constant::m_PrivacyPolicy);
+  services::Of(engine()).links().OpenURL(Constant::m_PrivacyPolicy);
 }
 
 void MainMenuCanvas::FacebookLike() {
   ButtonOnClickAudio();
-  services::LinkOpener::Instance().OpenURL(Constant::m_FacebookLike);
+  services::Of(engine()).links().OpenURL(Constant::m_FacebookLike);
 }
 
 void MainMenuCanvas::WatchVideo_CashRewarded() { SetActive(watchVideo, false); }

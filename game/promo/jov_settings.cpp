@@ -7,7 +7,7 @@
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
 #include "game/promo/jov_cache.h"
-#include "services/platform/link_opener.h"
+#include "services/services.h"
 
 namespace jov {
 namespace {
@@ -242,7 +242,7 @@ std::string JOV_Settings::GetNewGameAdLink() const {
 }
 
 void JOV_Settings::ShowNewGameAd() {
-  if (!newGame.empty()) services::LinkOpener::Instance().OpenURL(GetNewGameAdLink());
+  if (!newGame.empty()) services::Of(engine()).links().OpenURL(GetNewGameAdLink());
 }
 
 std::string JOV_Settings::GetRateGameLink() const {

@@ -4,7 +4,7 @@
 #include "engine/scene/game_object.h"
 #include "game/core/constant.h"
 #include "game/core/prefs.h"
-#include "services/platform/link_opener.h"
+#include "services/services.h"
 
 namespace game {
 
@@ -22,6 +22,6 @@ void ConscentPopup::ConscentAccept() {
   InitPopup();
 }
 
-void ConscentPopup::PrivacyPolicy() { services::LinkOpener::Instance().OpenURL(Constant::m_PrivacyPolicy); }
+void ConscentPopup::PrivacyPolicy() { services::Of(engine()).links().OpenURL(Constant::m_PrivacyPolicy); }
 
 }  // namespace game

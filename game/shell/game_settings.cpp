@@ -6,7 +6,7 @@
 #include "engine/scene/transform.h"
 #include "game/core/constant.h"
 #include "game/core/prefs.h"
-#include "services/platform/vibration.h"
+#include "services/services.h"
 
 namespace game {
 namespace {
@@ -51,7 +51,7 @@ void GameSettings::VibrationToggle() {
     Prefs::Set(Constant::Vibration, 0);
   } else {
     Prefs::Set(Constant::Vibration, 1);
-    services::Vibration::Instance().Vibrate(kToggleVibrationMs);
+    services::Of(engine()).vibration().Vibrate(kToggleVibrationMs);
   }
   InitVibrationUI();
 }

@@ -1,6 +1,10 @@
 // The ad objects of the stand-in ads SDK: a banner view, an interstitial and
 // a rewarded ad, each made for one ad unit id.
 //
+// An ad object is made for one SDK (MobileAds) and holds it weakly: once
+// the SDK is gone (its services object dropped) the object does nothing
+// and raises nothing more.
+//
 // An ad object is shared: the game holds it, and the SDK holds it too while
 // a load is in flight or the ad is on screen, so an object the game has
 // dropped still finishes its load and its showing and raises its events to
@@ -87,12 +91,14 @@ class AdObject : public std::enable_shared_from_this<AdObject> {
   AdEvent<> OnAdClosed;
 
  protected:
-  AdObject(AdFormat format, std::string unitId);
+  AdObject(MobileAds& sdk, AdFormat format, std::string unitId);
+  std::shared_ptr<MobileAds> sdk() const { return sdk_.lock(); }  // null once the SDK is gone
 
  private:
   friend class MobileAds;
   void ClearEvents();
 
+  std::weak_ptr<MobileAds> sdk_;
   AdFormat format_;
   std::string unitId_;
   uint64_t serial_ = 0;
@@ -103,12 +109,12 @@ class AdObject : public std::enable_shared_from_this<AdObject> {
 
 class BannerView final : public AdObject {
  public:
-  static std::shared_ptr<BannerView> Create(std::string unitId, AdSize size, AdPosition position);
+  static std::shared_ptr<BannerView> Create(MobileAds& sdk, std::string unitId, AdSize size, AdPosition position);
   AdSize size() const { return size_; }
   AdPosition position() const { return position_; }
 
  private:
-  BannerView(std::string unitId, AdSize size, AdPosition position);
+  BannerView(MobileAds& sdk, std::string unitId, AdSize size, AdPosition position);
   AdSize size_;
   AdPosition position_;
 };
@@ -128,21 +134,21 @@ class FullScreenAd : public AdObject {
 
 class InterstitialAd final : public FullScreenAd {
  public:
-  static std::shared_ptr<InterstitialAd> Create(std::string unitId);
+  static std::shared_ptr<InterstitialAd> Create(MobileAds& sdk, std::string unitId);
 
  private:
-  explicit InterstitialAd(std::string unitId) : FullScreenAd(AdFormat::Interstitial, std::move(unitId)) {}
+  InterstitialAd(MobileAds& sdk, std::string unitId) : FullScreenAd(sdk, AdFormat::Interstitial, std::move(unitId)) {}
 };
 
 // Raises the earned-reward event before the closed event of the same
 // showing, and only when the video ran to its end.
 class RewardedAd final : public FullScreenAd {
  public:
-  static std::shared_ptr<RewardedAd> Create(std::string unitId);
+  static std::shared_ptr<RewardedAd> Create(MobileAds& sdk, std::string unitId);
   AdEvent<Reward> OnUserEarnedReward;
 
  private:
-  explicit RewardedAd(std::string unitId) : FullScreenAd(AdFormat::Rewarded, std::move(unitId)) {}
+  RewardedAd(MobileAds& sdk, std::string unitId) : FullScreenAd(sdk, AdFormat::Rewarded, std::move(unitId)) {}
 };
 
 }  // namespace services::ads

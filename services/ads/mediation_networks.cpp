@@ -6,44 +6,29 @@
 
 namespace services::ads {
 
-GdprMetadataNetwork& GdprMetadataNetwork::Instance() {
-  static GdprMetadataNetwork network;
-  return network;
-}
-
 void GdprMetadataNetwork::SetGdprConsentMetaData(bool consent) {
   gdprConsent_ = consent;
-  RecordServiceEvent("ads-network-gdpr", "SetGdprConsentMetaData", {{"consent", consent}});
-}
-
-ConsentAgeNetwork& ConsentAgeNetwork::Instance() {
-  static ConsentAgeNetwork network;
-  return network;
+  events_.Record("ads-network-gdpr", "SetGdprConsentMetaData", {{"consent", consent}});
 }
 
 void ConsentAgeNetwork::Initialize() {
   ++initializeCalls_;
-  RecordServiceEvent("ads-network-age", "Initialize", nullptr);
+  events_.Record("ads-network-age", "Initialize", nullptr);
 }
 
 void ConsentAgeNetwork::SetHasUserConsent(bool consent) {
   hasUserConsent_ = consent;
-  RecordServiceEvent("ads-network-age", "SetHasUserConsent", {{"consent", consent}});
+  events_.Record("ads-network-age", "SetHasUserConsent", {{"consent", consent}});
 }
 
 void ConsentAgeNetwork::SetIsAgeRestrictedUser(bool restricted) {
   isAgeRestrictedUser_ = restricted;
-  RecordServiceEvent("ads-network-age", "SetIsAgeRestrictedUser", {{"restricted", restricted}});
-}
-
-ConsentFlagNetwork& ConsentFlagNetwork::Instance() {
-  static ConsentFlagNetwork network;
-  return network;
+  events_.Record("ads-network-age", "SetIsAgeRestrictedUser", {{"restricted", restricted}});
 }
 
 void ConsentFlagNetwork::UpdateConsentStatus(bool consent) {
   consent_ = consent;
-  RecordServiceEvent("ads-network-flag", "UpdateConsentStatus", {{"consent", consent}});
+  events_.Record("ads-network-flag", "UpdateConsentStatus", {{"consent", consent}});
 }
 
 }  // namespace services::ads

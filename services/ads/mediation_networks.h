@@ -6,17 +6,19 @@
 
 #include <optional>
 
+#include "services/common/service_events.h"
+
 namespace services::ads {
 
 // Takes the consent as a GDPR consent metadata entry.
 class GdprMetadataNetwork {
  public:
-  static GdprMetadataNetwork& Instance();
+  explicit GdprMetadataNetwork(const ServiceEvents& events) : events_(events) {}
   void SetGdprConsentMetaData(bool consent);
   std::optional<bool> gdprConsent() const { return gdprConsent_; }
-  void Reset() { *this = {}; }
 
  private:
+  const ServiceEvents& events_;
   std::optional<bool> gdprConsent_;
 };
 
@@ -24,16 +26,16 @@ class GdprMetadataNetwork {
 // age-restricted-user flag.
 class ConsentAgeNetwork {
  public:
-  static ConsentAgeNetwork& Instance();
+  explicit ConsentAgeNetwork(const ServiceEvents& events) : events_(events) {}
   void Initialize();
   void SetHasUserConsent(bool consent);
   void SetIsAgeRestrictedUser(bool restricted);
   int initializeCalls() const { return initializeCalls_; }
   std::optional<bool> hasUserConsent() const { return hasUserConsent_; }
   std::optional<bool> isAgeRestrictedUser() const { return isAgeRestrictedUser_; }
-  void Reset() { *this = {}; }
 
  private:
+  const ServiceEvents& events_;
   int initializeCalls_ = 0;
   std::optional<bool> hasUserConsent_;
   std::optional<bool> isAgeRestrictedUser_;
@@ -42,12 +44,12 @@ class ConsentAgeNetwork {
 // Takes a plain consent flag.
 class ConsentFlagNetwork {
  public:
-  static ConsentFlagNetwork& Instance();
+  explicit ConsentFlagNetwork(const ServiceEvents& events) : events_(events) {}
   void UpdateConsentStatus(bool consent);
   std::optional<bool> consent() const { return consent_; }
-  void Reset() { *this = {}; }
 
  private:
+  const ServiceEvents& events_;
   std::optional<bool> consent_;
 };
 

@@ -8,7 +8,6 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/engine.h"
-#include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
@@ -23,8 +22,6 @@ namespace {
 using Fields = nlohmann::ordered_json;
 
 Fields AdFields(const AdObject& ad) { return {{"format", AdFormatName(ad.format())}, {"unitId", ad.unitId()}, {"ad", ad.serial()}}; }
-
-void Record(std::string_view call, const Fields& fields) { RecordServiceEvent("ads", call, fields); }
 
 const char* const kAdapters[] = {"GdprMetadataNetwork", "ConsentAgeNetwork", "ConsentFlagNetwork"};
 
@@ -46,12 +43,12 @@ AdSize AdSize::PortraitAnchoredAdaptive(int width) {
 
 // --- ad objects -------------------------------------------------------------
 
-AdObject::AdObject(AdFormat format, std::string unitId)
-    : format_(format), unitId_(std::move(unitId)), serial_(MobileAds::Instance().NextSerial()) {}
+AdObject::AdObject(MobileAds& sdk, AdFormat format, std::string unitId)
+    : sdk_(sdk.weak_from_this()), format_(format), unitId_(std::move(unitId)), serial_(sdk.NextSerial()) {}
 
 void AdObject::LoadAd(const AdRequest&) {
   if (destroyed_) return;
-  MobileAds::Instance().StartLoad(*this);
+  if (std::shared_ptr<MobileAds> sdk = sdk_.lock()) sdk->StartLoad(*this);
 }
 
 void AdObject::Destroy() {
@@ -59,8 +56,10 @@ void AdObject::Destroy() {
   destroyed_ = true;
   loaded_ = false;
   ++loadGeneration_;
-  Record("Destroy", AdFields(*this));
-  MobileAds::Instance().Forget(*this);
+  if (std::shared_ptr<MobileAds> sdk = sdk_.lock()) {
+    sdk->Record("Destroy", AdFields(*this));
+    sdk->Forget(*this);
+  }
   ClearEvents();
 }
 
@@ -73,42 +72,41 @@ void AdObject::ClearEvents() {
   if (auto* rewarded = dynamic_cast<RewardedAd*>(this)) rewarded->OnUserEarnedReward.Clear();
 }
 
-BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
-    : AdObject(AdFormat::Banner, std::move(unitId)), size_(size), position_(position) {}
+BannerView::BannerView(MobileAds& sdk, std::string unitId, AdSize size, AdPosition position)
+    : AdObject(sdk, AdFormat::Banner, std::move(unitId)), size_(size), position_(position) {}
 
-std::shared_ptr<BannerView> BannerView::Create(std::string unitId, AdSize size, AdPosition position) {
-  std::shared_ptr<BannerView> banner(new BannerView(std::move(unitId), size, position));
+std::shared_ptr<BannerView> BannerView::Create(MobileAds& sdk, std::string unitId, AdSize size, AdPosition position) {
+  std::shared_ptr<BannerView> banner(new BannerView(sdk, std::move(unitId), size, position));
   Fields f = AdFields(*banner);
   f["width"] = size.width;
   f["height"] = size.height;
   f["position"] = position == AdPosition::Bottom ? "bottom" : "top";
-  Record("CreateBannerView", f);
+  sdk.Record("CreateBannerView", f);
   return banner;
 }
 
-std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string unitId) {
-  std::shared_ptr<InterstitialAd> ad(new InterstitialAd(std::move(unitId)));
-  Record("CreateInterstitialAd", AdFields(*ad));
+std::shared_ptr<InterstitialAd> InterstitialAd::Create(MobileAds& sdk, std::string unitId) {
+  std::shared_ptr<InterstitialAd> ad(new InterstitialAd(sdk, std::move(unitId)));
+  sdk.Record("CreateInterstitialAd", AdFields(*ad));
   return ad;
 }
 
-std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
-  std::shared_ptr<RewardedAd> ad(new RewardedAd(std::move(unitId)));
-  Record("CreateRewardedAd", AdFields(*ad));
+std::shared_ptr<RewardedAd> RewardedAd::Create(MobileAds& sdk, std::string unitId) {
+  std::shared_ptr<RewardedAd> ad(new RewardedAd(sdk, std::move(unitId)));
+  sdk.Record("CreateRewardedAd", AdFields(*ad));
   return ad;
 }
 
 void FullScreenAd::Show() {
   if (destroyed()) return;
-  MobileAds::Instance().StartShow(*this);
+  if (std::shared_ptr<MobileAds> sdk = this->sdk()) sdk->StartShow(*this);
 }
 
 // --- the SDK ----------------------------------------------------------------
 
-MobileAds& MobileAds::Instance() {
-  static MobileAds sdk;
-  return sdk;
-}
+MobileAds::MobileAds(const ServiceEvents& events, MainThreadQueue& queue) : events_(events), queue_(queue) {}
+
+void MobileAds::Record(std::string_view call, const Fields& fields) const { events_.Record("ads", call, fields); }
 
 MobileAds::~MobileAds() {
   {
@@ -124,7 +122,7 @@ void MobileAds::SetiOSAppPauseOnBackground(bool pause) {
 }
 
 void MobileAds::ReadBehaviourFile() {
-  const std::string folder = CurrentDataFolder();
+  const std::string folder = events_.dataFolder();
   if (folder.empty()) return;
   const std::filesystem::path path = std::filesystem::path(folder) / kAdsBehaviourFile;
   std::error_code ec;
@@ -155,8 +153,8 @@ void MobileAds::Initialize(InitComplete done) {
   mainThread_ = std::this_thread::get_id();
   ReadBehaviourFile();
   Record("Initialize", nullptr);
-  MainThreadQueue::Instance().EnsureAttached();  // the completion's posts are served from the next frame
-  std::string folder = CurrentDataFolder();       // the worker must not reach into the engine
+  queue_.EnsureAttached();                 // the completion's posts are served from the next frame
+  std::string folder = events_.dataFolder();  // the worker must not reach into the engine
   const uint64_t generation = generation_;
   std::lock_guard lock(workersMutex_);
   workers_.emplace_back([this, done = std::move(done), folder = std::move(folder), generation] {
@@ -175,18 +173,22 @@ void MobileAds::Initialize(InitComplete done) {
   // start of the next frame, when the main thread lets it go and waits for
   // it, so a run replays the same way however the threads are scheduled:
   // what the completion hands to the main thread runs in the frame after.
-  MainThreadQueue::Instance().Post([this, generation] {
+  // The queue is the SDK's neighbour in its services object: it never runs
+  // this once the SDK is gone.
+  queue_.Post([this, generation] {
     if (generation == generation_) JoinWorkers();
   });
 }
 
 void MobileAds::RunOnMainThread(std::function<void()> action) {
-  MobileAds& sdk = Instance();
-  if (std::this_thread::get_id() == sdk.mainThread_.load()) MainThreadQueue::Instance().Post(std::move(action));
-  else MainThreadQueue::Instance().PostFromWorker(std::move(action));
+  if (std::this_thread::get_id() == mainThread_.load()) queue_.Post(std::move(action));
+  else queue_.PostFromWorker(std::move(action));
 }
 
-int MobileAds::DeviceSafeWidth() { return static_cast<int>(engine::Screen::safeAreaWidth()); }
+int MobileAds::DeviceSafeWidth() const {
+  const engine::Engine* e = events_.engine();
+  return e ? static_cast<int>(const_cast<engine::Engine*>(e)->platform().safeAreaWidth()) : 0;
+}
 
 void MobileAds::StartLoad(AdObject& ad) {
   EnsureHost();
@@ -201,9 +203,13 @@ void MobileAds::StartShow(FullScreenAd& ad) {
   EnsureHost();
   Record("Show", AdFields(ad));
   std::shared_ptr<FullScreenAd> held = std::static_pointer_cast<FullScreenAd>(ad.shared_from_this());
-  if (!ad.IsLoaded() || behaviour_.failShows) {
-    const std::string message = !ad.IsLoaded() ? "The ad is not ready to be shown" : "The test ad was set to fail to show";
-    nextTick_.push_back([held, message] {
+  engine::World* world = HostWorld();
+  if (!ad.IsLoaded() || behaviour_.failShows || !world) {
+    const std::string message = !ad.IsLoaded() ? "The ad is not ready to be shown"
+                                : behaviour_.failShows ? "The test ad was set to fail to show"
+                                                       : "No screen to show the ad on";
+    // The SDK runs what it queued for its next tick itself.
+    nextTick_.push_back([this, held, message] {
       if (held->destroyed()) return;
       Fields f = AdFields(*held);
       f["message"] = message;
@@ -215,12 +221,13 @@ void MobileAds::StartShow(FullScreenAd& ad) {
   ad.loaded_ = false;
   Showing showing;
   showing.ad = held;
-  const TestAdsHost::Overlay overlay = TestAdsHost::BuildFullScreen(ad.format(), ad.unitId(), ad.serial());
+  const TestAdsHost::Overlay overlay =
+      TestAdsHost::BuildFullScreen(*world, weak_from_this(), ad.format(), ad.unitId(), ad.serial());
   showing.overlay = overlay.root;
   showing.countdown = overlay.countdown;
   overlay.countdown->text = TestAdsHost::CountdownText(behaviour_.videoSeconds);
   showing_.push_back(std::move(showing));
-  nextTick_.push_back([held] {
+  nextTick_.push_back([this, held] {
     if (held->destroyed()) return;
     Record("AdOpening", AdFields(*held));
     held->OnAdOpening.Raise();
@@ -229,10 +236,11 @@ void MobileAds::StartShow(FullScreenAd& ad) {
 
 void MobileAds::Forget(AdObject& ad) {
   std::erase_if(loads_, [&](const PendingLoad& p) { return p.ad.get() == &ad; });
+  engine::World* world = HostWorld();
   for (auto it = banners_.begin(); it != banners_.end();) {
     std::shared_ptr<BannerView> b = it->banner.lock();
     if (!b || b.get() == &ad) {
-      if (it->overlay) engine::Destroy(*it->overlay);
+      if (engine::GameObject* overlay = world ? world->Get(it->overlay) : nullptr) world->Destroy(*overlay);
       it = banners_.erase(it);
     } else {
       ++it;
@@ -264,8 +272,10 @@ void MobileAds::Tick(double dt) {
     ending.push_back(std::move(s));
     return true;
   });
+  engine::World* world = HostWorld();
   for (Showing& s : showing_)
-    if (engine::Text* t = s.countdown.get()) t->text = TestAdsHost::CountdownText(b.videoSeconds - s.elapsed);
+    if (engine::Text* t = world ? world->Get(s.countdown) : nullptr)
+      t->text = TestAdsHost::CountdownText(b.videoSeconds - s.elapsed);
   // A video closed by its button counts as watched only once it has run out.
   for (Showing& s : ending) Finish(s, s.closeRequested ? s.elapsed + 1e-9 >= b.videoSeconds : b.watchToEnd);
 }
@@ -283,13 +293,15 @@ void MobileAds::FinishLoad(const std::shared_ptr<AdObject>& ad) {
   Record("AdLoaded", AdFields(*ad));
   if (ad->format() == AdFormat::Banner) {
     auto banner = std::static_pointer_cast<BannerView>(ad);
-    banners_.push_back({banner, TestAdsHost::BuildBanner(banner->size(), banner->position())});
+    if (engine::World* world = HostWorld())
+      banners_.push_back({banner, TestAdsHost::BuildBanner(*world, banner->size(), banner->position())});
   }
   ad->OnAdLoaded.Raise();
 }
 
 void MobileAds::Finish(Showing& showing, bool watched) {
-  if (showing.overlay) engine::Destroy(*showing.overlay);
+  if (engine::World* world = HostWorld())
+    if (engine::GameObject* overlay = world->Get(showing.overlay)) world->Destroy(*overlay);
   FullScreenAd& ad = *showing.ad;
   if (ad.destroyed()) {
     // Destroyed while on screen: it leaves the screen, but nobody hears of it.
@@ -336,14 +348,21 @@ std::vector<std::shared_ptr<FullScreenAd>> MobileAds::adsOnScreen() const {
   return out;
 }
 
+engine::World* MobileAds::HostWorld() const {
+  engine::Engine* e = events_.engine();
+  return e && e == hostEngine_ && e->world().Get(host_) ? &e->world() : nullptr;
+}
+
 void MobileAds::EnsureHost() {
-  engine::Engine* e = engine::CurrentEngineOrNull();
+  engine::Engine* e = events_.engine();
   if (!e) return;
-  if (host_ && hostEngine_ == e) return;
+  if (HostWorld()) return;
   engine::GameObject& object = e->world().CreateObject("TestAds");
   e->world().DontDestroyOnLoad(object);
-  hostIdentity_ = object.AddComponent<TestAdsHost>();
-  host_ = hostIdentity_;
+  TestAdsHost* host = object.AddComponent<TestAdsHost>();
+  host->Serve(weak_from_this());
+  hostIdentity_ = host;
+  host_ = host;
   hostEngine_ = e;
 }
 

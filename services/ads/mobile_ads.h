@@ -19,6 +19,11 @@
 //
 // Every request and event is a line of the data folder's service events
 // file (service "ads").
+//
+// Lifetimes: the SDK belongs to its services object (services/services.h),
+// which holds it in a shared_ptr; ad objects, the host component and the
+// test ads' close buttons hold it weakly, so each of them may outlive it and
+// then does nothing. The SDK's workers are joined when it goes.
 #pragma once
 
 #include <atomic>
@@ -28,15 +33,21 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/scene/refs.h"
 #include "services/ads/ad_objects.h"
 #include "services/ads/ads_behaviour.h"
+#include "services/common/main_thread_queue.h"
+#include "services/common/service_events.h"
 
 namespace engine {
-class Text;
 class Engine;
+class Text;
+class World;
 }  // namespace engine
 
 namespace services::ads {
@@ -47,7 +58,7 @@ struct InitializationStatus {
   std::vector<std::string> readyAdapters;  // the mediation networks' adapters that started
 };
 
-class MobileAds {
+class MobileAds : public std::enable_shared_from_this<MobileAds> {
  public:
   using InitComplete = std::function<void(const InitializationStatus&)>;  // runs on a worker thread
 
@@ -58,7 +69,9 @@ class MobileAds {
     uint64_t serial;  // the ad object's
   };
 
-  static MobileAds& Instance();
+  // Made by its services object, in a shared_ptr (the ad objects' weak
+  // hold on it needs one).
+  MobileAds(const ServiceEvents& events, MainThreadQueue& queue);
   ~MobileAds();
   MobileAds(const MobileAds&) = delete;
   MobileAds& operator=(const MobileAds&) = delete;
@@ -69,9 +82,9 @@ class MobileAds {
   // `done` is called on a worker thread.
   void Initialize(InitComplete done);
   // Any thread: `action` runs on the main thread in the next frame.
-  static void RunOnMainThread(std::function<void()> action);
-  // The screen's safe-area width in pixels.
-  static int DeviceSafeWidth();
+  void RunOnMainThread(std::function<void()> action);
+  // The served screen's safe-area width in pixels (0 with no engine served).
+  int DeviceSafeWidth() const;
 
   const AdsBehaviour& behaviour() const { return behaviour_; }
   void SetBehaviour(const AdsBehaviour& behaviour) { behaviour_ = behaviour; }
@@ -97,7 +110,10 @@ class MobileAds {
 
  private:
   friend class AdObject;
+  friend class BannerView;
   friend class FullScreenAd;
+  friend class InterstitialAd;
+  friend class RewardedAd;
   friend class TestAdsHost;
 
   struct PendingLoad {
@@ -117,8 +133,8 @@ class MobileAds {
     engine::ObjectRef overlay;
   };
 
-  MobileAds() = default;
   uint64_t NextSerial() { return ++serials_; }
+  void Record(std::string_view call, const nlohmann::ordered_json& fields) const;
   void StartLoad(AdObject& ad);
   void StartShow(FullScreenAd& ad);
   void Forget(AdObject& ad);
@@ -126,11 +142,15 @@ class MobileAds {
   void Tick(double dt);
   void FinishLoad(const std::shared_ptr<AdObject>& ad);
   void Finish(Showing& showing, bool watched);
+  // The host's world: the served engine's, while a host lives in it.
+  engine::World* HostWorld() const;
   void EnsureHost();
   void HostGone(const TestAdsHost& host);
   void ReadBehaviourFile();
   void JoinWorkers();
 
+  const ServiceEvents& events_;
+  MainThreadQueue& queue_;
   AdsBehaviour behaviour_;
   bool pauseOnBackground_ = false;
   int initializeCalls_ = 0;
@@ -142,7 +162,7 @@ class MobileAds {
   std::vector<ShownBanner> banners_;
   engine::Ref<TestAdsHost> host_;
   const TestAdsHost* hostIdentity_ = nullptr;  // compared only, never followed
-  engine::Engine* hostEngine_ = nullptr;
+  engine::Engine* hostEngine_ = nullptr;        // whose world the host and the ads on screen are in
 
   std::atomic<std::thread::id> mainThread_;
   std::atomic<int> initsCompleted_ = 0;

@@ -1,8 +1,9 @@
 #include "services/ads/test_ads_host.h"
 
 #include <cmath>
+#include <utility>
 
-#include "engine/runtime/facades.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
@@ -18,7 +19,7 @@ constexpr int kAdsSortingOrder = 30000;  // above every canvas of the game
 
 engine::GameObject& Element(engine::GameObject& parent, const char* name, engine::Vec2 anchorMin,
                             engine::Vec2 anchorMax, engine::Vec2 position, engine::Vec2 size) {
-  engine::GameObject& o = engine::CurrentWorld().CreateObject(name, &parent.transform());
+  engine::GameObject& o = parent.world().CreateObject(name, &parent.transform());
   auto* rect = o.AddComponent<engine::RectTransform>();
   rect->anchorMin = anchorMin;
   rect->anchorMax = anchorMax;
@@ -47,17 +48,21 @@ const char* KindText(AdFormat format) {
 
 }  // namespace
 
-void TestAdsHost::Update() { MobileAds::Instance().Tick(engine::Time::unscaledDeltaTime()); }
+void TestAdsHost::Update() {
+  if (std::shared_ptr<MobileAds> sdk = sdk_.lock()) sdk->Tick(engine().time().unscaledDeltaTime);
+}
 
-void TestAdsHost::OnDestroy() { MobileAds::Instance().HostGone(*this); }
+void TestAdsHost::OnDestroy() {
+  if (std::shared_ptr<MobileAds> sdk = sdk_.lock()) sdk->HostGone(*this);
+}
 
 std::string TestAdsHost::CountdownText(double secondsLeft) {
   const double whole = std::ceil(secondsLeft > 0 ? secondsLeft : 0);
   return std::to_string(static_cast<long long>(whole));
 }
 
-TestAdsHost::Overlay TestAdsHost::BuildFullScreen(AdFormat format, const std::string& unitId, uint64_t ad) {
-  engine::World& world = engine::CurrentWorld();
+TestAdsHost::Overlay TestAdsHost::BuildFullScreen(engine::World& world, std::weak_ptr<MobileAds> sdk,
+                                                  AdFormat format, const std::string& unitId, uint64_t ad) {
   engine::GameObject& root = world.CreateObject("TestAd");
   world.DontDestroyOnLoad(root);
   root.AddComponent<engine::Canvas>()->sortingOrder = kAdsSortingOrder;
@@ -74,13 +79,14 @@ TestAdsHost::Overlay TestAdsHost::BuildFullScreen(AdFormat format, const std::st
 
   engine::GameObject& close = Element(root, "Close", {1, 1}, {1, 1}, {-110, -110}, {160, 160});
   close.AddComponent<engine::Image>()->color = engine::Color{0.85f, 0.2f, 0.2f, 1};
-  close.AddComponent<engine::Button>()->onClick.AddListener([ad] { MobileAds::Instance().Close(ad); });
+  close.AddComponent<engine::Button>()->onClick.AddListener([sdk = std::move(sdk), ad] {
+    if (std::shared_ptr<MobileAds> alive = sdk.lock()) alive->Close(ad);
+  });
   Label(Element(close, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0}), "X", 80);
   return made;
 }
 
-engine::GameObject* TestAdsHost::BuildBanner(AdSize size, AdPosition position) {
-  engine::World& world = engine::CurrentWorld();
+engine::GameObject* TestAdsHost::BuildBanner(engine::World& world, AdSize size, AdPosition position) {
   engine::GameObject& root = world.CreateObject("TestBanner");
   world.DontDestroyOnLoad(root);
   root.AddComponent<engine::Canvas>()->sortingOrder = kAdsSortingOrder - 1;

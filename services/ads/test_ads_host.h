@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/scene/component.h"
@@ -11,14 +12,20 @@
 
 namespace engine {
 class Text;
-}
+class World;
+}  // namespace engine
 
 namespace services::ads {
+
+class MobileAds;
 
 class TestAdsHost final : public engine::Component {
  public:
   static constexpr const char* kTypeName = "TestAdsHost";
   static void Reflect(engine::Reflector<TestAdsHost>&) {}
+
+  // The SDK it ticks, held weakly: a host whose SDK is gone does nothing.
+  void Serve(std::weak_ptr<MobileAds> sdk) { sdk_ = std::move(sdk); }
 
   void Update() override;
   void OnDestroy() override;
@@ -29,12 +36,16 @@ class TestAdsHost final : public engine::Component {
     engine::GameObject* root = nullptr;
     engine::Text* countdown = nullptr;
   };
-  // Its close button closes the ad with serial `ad`.
-  static Overlay BuildFullScreen(AdFormat format, const std::string& unitId, uint64_t ad);
+  // Its close button closes the ad with serial `ad` of `sdk`, while there is one.
+  static Overlay BuildFullScreen(engine::World& world, std::weak_ptr<MobileAds> sdk, AdFormat format,
+                                 const std::string& unitId, uint64_t ad);
   // A loaded banner: a strip along the bottom (or top) edge, `size` pixels.
-  static engine::GameObject* BuildBanner(AdSize size, AdPosition position);
+  static engine::GameObject* BuildBanner(engine::World& world, AdSize size, AdPosition position);
   // The countdown's text for `secondsLeft`: whole seconds, rounded up.
   static std::string CountdownText(double secondsLeft);
+
+ private:
+  std::weak_ptr<MobileAds> sdk_;
 };
 
 }  // namespace services::ads

@@ -17,16 +17,11 @@ const char* DependencyStatusName(DependencyStatus status) {
   return "UnavailableOther";
 }
 
-CloudAnalytics& CloudAnalytics::Instance() {
-  static CloudAnalytics service;
-  return service;
-}
-
 CloudAnalytics::~CloudAnalytics() { Reset(); }
 
 void CloudAnalytics::CheckAndFixDependenciesAsync(CheckDone done) {
-  RecordServiceEvent("cloud", "CheckAndFixDependencies", nullptr);
-  std::string folder = CurrentDataFolder();  // the worker must not reach into the engine
+  events_.Record("cloud", "CheckAndFixDependencies", nullptr);
+  std::string folder = events_.dataFolder();  // the worker must not reach into the engine
   std::lock_guard lock(mutex_);
   ++checksStarted_;
   workers_.emplace_back(&CloudAnalytics::RunCheck, this, std::move(done), status_, std::move(folder), generation_);
@@ -49,9 +44,9 @@ void CloudAnalytics::LogEvent(const std::string& name, const std::string& parame
                               const std::string& parameterValue) {
   {
     std::lock_guard lock(mutex_);
-    events_.push_back({name, parameterName, parameterValue, StampNow()});
+    received_.push_back({name, parameterName, parameterValue, events_.Stamp()});
   }
-  RecordServiceEvent("cloud", "LogEvent", {{"name", name}, {"params", {{parameterName, parameterValue}}}});
+  events_.Record("cloud", "LogEvent", {{"name", name}, {"params", {{parameterName, parameterValue}}}});
 }
 
 void CloudAnalytics::SetDependencyStatus(DependencyStatus status) {
@@ -93,7 +88,7 @@ int CloudAnalytics::checksCompleted() const {
 
 std::vector<CloudAnalytics::Event> CloudAnalytics::events() const {
   std::lock_guard lock(mutex_);
-  return events_;
+  return received_;
 }
 
 void CloudAnalytics::Reset() {
@@ -108,7 +103,7 @@ void CloudAnalytics::Reset() {
   status_ = DependencyStatus::Available;
   checksStarted_ = 0;
   checksCompleted_ = 0;
-  events_.clear();
+  received_.clear();
 }
 
 }  // namespace services

@@ -42,8 +42,12 @@ class CloudAnalytics {
     FrameStamp at;
   };
 
-  static CloudAnalytics& Instance();
+  explicit CloudAnalytics(const ServiceEvents& events) : events_(events) {}
+  // Releases and joins every check (a completion not yet begun is never
+  // called).
   ~CloudAnalytics();
+  CloudAnalytics(const CloudAnalytics&) = delete;
+  CloudAnalytics& operator=(const CloudAnalytics&) = delete;
 
   // Main thread. Starts a check on a worker thread and returns; `done` is
   // called on that worker with the status.
@@ -67,10 +71,10 @@ class CloudAnalytics {
   void Reset();
 
  private:
-  CloudAnalytics() = default;
   void RunCheck(CheckDone done, DependencyStatus status, std::string dataFolder, uint64_t generation);
   std::vector<std::thread> TakeWorkers();
 
+  const ServiceEvents& events_;
   mutable std::mutex mutex_;
   std::condition_variable released_;
   DependencyStatus status_ = DependencyStatus::Available;
@@ -78,7 +82,7 @@ class CloudAnalytics {
   uint64_t generation_ = 0;  // raised by Reset: older checks complete without a call
   int checksStarted_ = 0;
   int checksCompleted_ = 0;
-  std::vector<Event> events_;
+  std::vector<Event> received_;
   std::vector<std::thread> workers_;
 };
 

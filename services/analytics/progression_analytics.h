@@ -26,7 +26,7 @@ class ProgressionAnalytics {
     FrameStamp at;
   };
 
-  static ProgressionAnalytics& Instance();
+  explicit ProgressionAnalytics(const ServiceEvents& events) : events_(events) {}
 
   void Initialize();
   bool initialized() const { return initializeCalls_ > 0; }
@@ -34,14 +34,12 @@ class ProgressionAnalytics {
                            const std::string& progression02);
 
   int initializeCalls() const { return initializeCalls_; }
-  const std::vector<Event>& events() const { return events_; }
-
-  void Reset();  // tests
+  const std::vector<Event>& events() const { return received_; }
 
  private:
-  ProgressionAnalytics() = default;
+  const ServiceEvents& events_;
   int initializeCalls_ = 0;
-  std::vector<Event> events_;
+  std::vector<Event> received_;
 };
 
 }  // namespace services

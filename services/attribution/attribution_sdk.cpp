@@ -32,11 +32,6 @@ std::string Encode(const std::string& text) {
 
 }  // namespace
 
-AttributionSdk& AttributionSdk::Instance() {
-  static AttributionSdk sdk;
-  return sdk;
-}
-
 std::string AttributionSdk::StoreLink(const std::string& appId, const std::string& campaign, const Params& params) {
   std::string link = kStoreDetails + Encode(appId) + "&c=" + Encode(campaign);
   for (const auto& [key, value] : params) link += "&" + Encode(key) + "=" + Encode(value);
@@ -45,8 +40,8 @@ std::string AttributionSdk::StoreLink(const std::string& appId, const std::strin
 
 void AttributionSdk::RecordCrossPromoteImpression(const std::string& appId, const std::string& campaign,
                                                   const Params& params) {
-  impressions_.push_back({appId, campaign, params, StampNow()});
-  RecordServiceEvent("attribution", "RecordCrossPromoteImpression",
+  impressions_.push_back({appId, campaign, params, events_.Stamp()});
+  events_.Record("attribution", "RecordCrossPromoteImpression",
                      {{"app_id", appId}, {"campaign", campaign}, {"params", params}});
 }
 
@@ -54,14 +49,14 @@ void AttributionSdk::AttributeAndOpenStoreFor(const std::string& appId, const st
                                               const Params& params, engine::Component& target) {
   const std::string link = StoreLink(appId, campaign, params);
   const size_t index = storeRequests_.size();
-  storeRequests_.push_back({appId, campaign, params, link, StampNow(), false});
-  RecordServiceEvent("attribution", "AttributeAndOpenStore",
+  storeRequests_.push_back({appId, campaign, params, link, events_.Stamp(), false});
+  events_.Record("attribution", "AttributeAndOpenStore",
                      {{"app_id", appId}, {"campaign", campaign}, {"params", params}});
   engine::Ref<engine::Component> receiver(&target);
-  MainThreadQueue::Instance().Post([this, generation = generation_, index, receiver, appId, link] {
+  queue_.Post([this, generation = generation_, index, receiver, appId, link] {
     if (generation != generation_) return;
     auto* r = dynamic_cast<StoreLinkReceiver*>(receiver.get());
-    RecordServiceEvent("attribution", "StoreLinkGenerated",
+    events_.Record("attribution", "StoreLinkGenerated",
                        {{"app_id", appId}, {"link", link}, {"delivered", r != nullptr}});
     if (!r) {
       engine::Debug::Log("Store link not delivered: its receiver is gone");

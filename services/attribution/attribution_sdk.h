@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "services/common/main_thread_queue.h"
 #include "services/common/service_events.h"
 
 namespace services {
@@ -45,7 +46,7 @@ class AttributionSdk {
     bool delivered = false;  // the target received the link
   };
 
-  static AttributionSdk& Instance();
+  AttributionSdk(const ServiceEvents& events, MainThreadQueue& queue) : events_(events), queue_(queue) {}
 
   void RecordCrossPromoteImpression(const std::string& appId, const std::string& campaign, const Params& params);
 
@@ -66,10 +67,11 @@ class AttributionSdk {
   void Reset();  // tests
 
  private:
-  AttributionSdk() = default;
   void AttributeAndOpenStoreFor(const std::string& appId, const std::string& campaign, const Params& params,
                                 engine::Component& target);
 
+  const ServiceEvents& events_;
+  MainThreadQueue& queue_;
   uint64_t generation_ = 0;  // raised by Reset: pending links are void
   std::vector<Impression> impressions_;
   std::vector<StoreRequest> storeRequests_;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/runtime/facades.h"
-
 namespace services {
 
 class MainThreadQueue::Attachment final : public engine::FrameSystem {
@@ -34,16 +32,11 @@ class MainThreadQueue::Attachment final : public engine::FrameSystem {
   bool joined_ = false;
 };
 
-MainThreadQueue::MainThreadQueue() = default;
+MainThreadQueue::MainThreadQueue(const ServiceEvents& served) : served_(served) {}
 MainThreadQueue::~MainThreadQueue() = default;
 
-MainThreadQueue& MainThreadQueue::Instance() {
-  static MainThreadQueue queue;
-  return queue;
-}
-
 void MainThreadQueue::Post(std::function<void()> fn) {
-  engine::Engine* e = engine::CurrentEngineOrNull();
+  engine::Engine* e = served_.engine();
   {
     std::lock_guard lock(mutex_);
     items_.push_back({std::move(fn), e, e ? e->frame() : 0});
@@ -56,30 +49,25 @@ void MainThreadQueue::PostFromWorker(std::function<void()> fn) {
   items_.push_back({std::move(fn), nullptr, 0});
 }
 
-MainThreadQueue::Attachment* MainThreadQueue::AttachmentTo(const engine::Engine& e) const {
-  for (const auto& a : attachments_)
-    if (&a->engine() == &e) return a.get();
-  return nullptr;
-}
-
 bool MainThreadQueue::attachedTo(const engine::Engine& e) const {
-  const Attachment* a = AttachmentTo(e);
-  return a && a->joined();
+  return attachment_ && &attachment_->engine() == &e && attachment_->joined();
 }
 
 void MainThreadQueue::EnsureAttached() {
-  engine::Engine* e = engine::CurrentEngineOrNull();
-  if (!e || AttachmentTo(*e)) return;
+  engine::Engine* e = served_.engine();
+  if (!e || (attachment_ && &attachment_->engine() == e)) return;
   // At once a frame system of the engine, so that it hears the world end;
   // served from the engine's next pass of timed callbacks.
-  attachments_.push_back(std::make_unique<Attachment>(*this, *e));
-  e->world().timers().Schedule({}, 0, 0, "JoinServiceQueue", [this, e] {
-    if (Attachment* a = AttachmentTo(*e)) a->Join();
+  attachment_ = std::make_shared<Attachment>(*this, *e);
+  // The engine's timer may outlive the queue (services dropped before their
+  // engine): it holds the attachment weakly.
+  e->world().timers().Schedule({}, 0, 0, "JoinServiceQueue", [attachment = std::weak_ptr(attachment_)] {
+    if (std::shared_ptr<Attachment> a = attachment.lock()) a->Join();
   });
 }
 
 void MainThreadQueue::Forget(engine::Engine& e) {
-  std::erase_if(attachments_, [&e](const auto& a) { return &a->engine() == &e; });
+  if (attachment_ && &attachment_->engine() == &e) attachment_.reset();
   std::lock_guard lock(mutex_);
   std::erase_if(items_, [&e](const Item& item) { return item.engine == &e; });
 }
@@ -111,12 +99,6 @@ void MainThreadQueue::Drain() {
 size_t MainThreadQueue::pending() const {
   std::lock_guard lock(mutex_);
   return items_.size();
-}
-
-void MainThreadQueue::Reset() {
-  attachments_.clear();
-  std::lock_guard lock(mutex_);
-  items_.clear();
 }
 
 }  // namespace services

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/runtime/facades.h"
+#include "engine/runtime/engine.h"
 
 namespace services {
 namespace {
@@ -24,15 +24,13 @@ EventFile& File() {
 
 }  // namespace
 
-FrameStamp StampNow() {
-  engine::Engine* e = engine::CurrentEngineOrNull();
-  if (!e) return {};
-  return {true, e->time().frameCount, e->time().time};
+FrameStamp ServiceEvents::Stamp() const {
+  if (!engine_) return {};
+  return {true, engine_->time().frameCount, engine_->time().time};
 }
 
-std::string CurrentDataFolder() {
-  engine::Engine* e = engine::CurrentEngineOrNull();
-  return e ? e->platform().persistentDataPath : std::string();
+std::string ServiceEvents::dataFolder() const {
+  return engine_ ? engine_->platform().persistentDataPath : std::string();
 }
 
 std::filesystem::path ServiceEventsPath(const std::string& dataFolder) {
@@ -40,8 +38,9 @@ std::filesystem::path ServiceEventsPath(const std::string& dataFolder) {
   return std::filesystem::path(dataFolder) / kServiceEventsFile;
 }
 
-void RecordServiceEvent(std::string_view service, std::string_view call, const nlohmann::ordered_json& fields) {
-  RecordServiceEventIn(CurrentDataFolder(), StampNow(), service, call, fields);
+void ServiceEvents::Record(std::string_view service, std::string_view call,
+                           const nlohmann::ordered_json& fields) const {
+  RecordServiceEventIn(dataFolder(), Stamp(), service, call, fields);
 }
 
 void RecordServiceEventIn(const std::string& dataFolder, const FrameStamp& stamp, std::string_view service,

@@ -94,11 +94,6 @@ std::string CheckWithUrlParser(const std::string& url) {
 
 }  // namespace
 
-LinkOpener& LinkOpener::Instance() {
-  static LinkOpener opener;
-  return opener;
-}
-
 bool LinkOpener::OpenURL(const std::string& url) {
   const std::string scheme = SchemeOf(url);
   std::string refusal;
@@ -121,11 +116,11 @@ bool LinkOpener::OpenURL(const std::string& url) {
   }
   if (!refusal.empty()) {
     engine::Debug::Log(refusal);
-    RecordServiceEvent("links", "OpenURL", {{"url", url}, {"opened", false}, {"scheme", scheme}});
+    events_.Record("links", "OpenURL", {{"url", url}, {"opened", false}, {"scheme", scheme}});
     return false;
   }
-  opened_.push_back({url, StampNow()});
-  RecordServiceEvent("links", "OpenURL", {{"url", url}, {"opened", true}, {"scheme", scheme}});
+  opened_.push_back({url, events_.Stamp()});
+  events_.Record("links", "OpenURL", {{"url", url}, {"opened", true}, {"scheme", scheme}});
   return true;
 }
 

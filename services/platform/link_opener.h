@@ -23,7 +23,7 @@ class LinkOpener {
     FrameStamp at;
   };
 
-  static LinkOpener& Instance();
+  explicit LinkOpener(const ServiceEvents& events) : events_(events) {}
 
   // True when the link was opened.
   bool OpenURL(const std::string& url);
@@ -32,7 +32,7 @@ class LinkOpener {
   void Reset() { opened_.clear(); }  // tests
 
  private:
-  LinkOpener() = default;
+  const ServiceEvents& events_;
   std::vector<Opened> opened_;
 };
 

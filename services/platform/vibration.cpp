@@ -4,15 +4,10 @@
 
 namespace services {
 
-Vibration& Vibration::Instance() {
-  static Vibration vibration;
-  return vibration;
-}
-
 void Vibration::Vibrate(int milliseconds) {
   if (milliseconds <= 0) return;
-  calls_.push_back({milliseconds, StampNow()});
-  RecordServiceEvent("vibration", "Vibrate", {{"milliseconds", milliseconds}});
+  calls_.push_back({milliseconds, events_.Stamp()});
+  events_.Record("vibration", "Vibrate", {{"milliseconds", milliseconds}});
 }
 
 }  // namespace services

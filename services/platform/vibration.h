@@ -17,15 +17,14 @@ class Vibration {
     FrameStamp at;
   };
 
-  static Vibration& Instance();
+  explicit Vibration(const ServiceEvents& events) : events_(events) {}
 
   void Vibrate(int milliseconds);
 
   const std::vector<Call>& calls() const { return calls_; }
-  void Reset() { calls_.clear(); }  // tests
 
  private:
-  Vibration() = default;
+  const ServiceEvents& events_;
   std::vector<Call> calls_;
 };
 

@@ -8,26 +8,22 @@
 
 namespace services {
 
-SocialSdk& SocialSdk::Instance() {
-  static SocialSdk sdk;
-  return sdk;
-}
-
 void SocialSdk::Init(std::function<void()> onInitComplete) {
   ++initCalls_;
-  RecordServiceEvent("social", "Init", nullptr);
-  MainThreadQueue::Instance().Post([this, generation = generation_, done = std::move(onInitComplete)] {
-    if (generation != generation_) return;
+  events_.Record("social", "Init", nullptr);
+  // The queue is this SDK's neighbour in its services object: it never runs
+  // the completion once the SDK is gone.
+  queue_.Post([this, done = std::move(onInitComplete)] {
     if (initSucceeds_) initialized_ = true;
-    RecordServiceEvent("social", "InitCompleted", {{"initialized", initialized_}});
+    events_.Record("social", "InitCompleted", {{"initialized", initialized_}});
     if (done) done();
   });
 }
 
 void SocialSdk::ActivateApp() {
   if (!initialized_) throw SocialSdkError("ActivateApp before the social SDK is initialised");
-  activations_.push_back(StampNow());
-  RecordServiceEvent("social", "ActivateApp", nullptr);
+  activations_.push_back(events_.Stamp());
+  events_.Record("social", "ActivateApp", nullptr);
 }
 
 void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> valueToSum, const Params& params) {
@@ -38,21 +34,11 @@ void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> valueT
       {"params", params}};
   if (!logFailure_.empty()) {
     fields["error"] = logFailure_;
-    RecordServiceEvent("social", "LogAppEvent", fields);
+    events_.Record("social", "LogAppEvent", fields);
     throw SocialSdkError(logFailure_);
   }
-  events_.push_back({name, valueToSum, params, StampNow()});
-  RecordServiceEvent("social", "LogAppEvent", fields);
-}
-
-void SocialSdk::Reset() {
-  ++generation_;
-  initialized_ = false;
-  initSucceeds_ = true;
-  logFailure_.clear();
-  initCalls_ = 0;
-  activations_.clear();
-  events_.clear();
+  received_.push_back({name, valueToSum, params, events_.Stamp()});
+  events_.Record("social", "LogAppEvent", fields);
 }
 
 }  // namespace services

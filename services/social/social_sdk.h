@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "services/common/main_thread_queue.h"
 #include "services/common/service_events.h"
 
 namespace services {
@@ -36,7 +37,7 @@ class SocialSdk {
     FrameStamp at;
   };
 
-  static SocialSdk& Instance();
+  SocialSdk(const ServiceEvents& events, MainThreadQueue& queue) : events_(events), queue_(queue) {}
 
   // `onInitComplete` runs in the next frame, whether or not it succeeded;
   // IsInitialized then tells.
@@ -52,20 +53,17 @@ class SocialSdk {
 
   int initCalls() const { return initCalls_; }
   const std::vector<FrameStamp>& activations() const { return activations_; }
-  const std::vector<AppEvent>& events() const { return events_; }
-
-  void Reset();  // tests
+  const std::vector<AppEvent>& events() const { return received_; }
 
  private:
-  SocialSdk() = default;
-
+  const ServiceEvents& events_;
+  MainThreadQueue& queue_;
   bool initialized_ = false;
   bool initSucceeds_ = true;
   std::string logFailure_;
   int initCalls_ = 0;
-  uint64_t generation_ = 0;  // raised by Reset: a pending completion is void
   std::vector<FrameStamp> activations_;
-  std::vector<AppEvent> events_;
+  std::vector<AppEvent> received_;
 };
 
 }  // namespace services
