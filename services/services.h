@@ -48,6 +48,7 @@ class Services {
   // served, and its components find these through services::Of. Main thread.
   void AttachTo(engine::Engine& engine);
   engine::Engine* engine() const { return events_.engine(); }
+  const ServiceEvents& events() const { return events_; }
 
   MainThreadQueue& queue() { return queue_; }
   ads::MobileAds& ads() { return *ads_; }

@@ -394,25 +394,4 @@ void MobileAds::JoinWorkers() {
 
 void MobileAds::WaitForInitialization() { JoinWorkers(); }
 
-void MobileAds::Reset() {
-  {
-    std::lock_guard lock(workersMutex_);
-    ++generation_;  // under the lock, so a waiting worker cannot miss it
-  }
-  JoinWorkers();
-  behaviour_ = {};
-  pauseOnBackground_ = false;
-  initializeCalls_ = 0;
-  initsCompleted_ = 0;
-  serials_ = 0;
-  loadRequests_.clear();
-  loads_.clear();
-  nextTick_.clear();
-  showing_.clear();
-  banners_.clear();
-  host_ = {};
-  hostIdentity_ = nullptr;
-  hostEngine_ = nullptr;
-}
-
 }  // namespace services::ads

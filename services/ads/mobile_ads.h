@@ -104,9 +104,6 @@ class MobileAds : public std::enable_shared_from_this<MobileAds> {
   // Tests: lets the workers of every initialisation started so far complete,
   // and joins them.
   void WaitForInitialization();
-  // Tests: joins every worker and forgets everything (a completion not yet
-  // begun is never called); the behaviour goes back to its defaults.
-  void Reset();
 
  private:
   friend class AdObject;
@@ -166,7 +163,7 @@ class MobileAds : public std::enable_shared_from_this<MobileAds> {
 
   std::atomic<std::thread::id> mainThread_;
   std::atomic<int> initsCompleted_ = 0;
-  std::atomic<uint64_t> generation_ = 0;  // raised by Reset: older completions are void
+  std::atomic<uint64_t> generation_ = 0;  // raised when the SDK goes: completions not yet begun are void
   std::mutex workersMutex_;  // guards workers_ and releaseWorkers_
   std::condition_variable released_;
   bool releaseWorkers_ = false;

@@ -53,8 +53,9 @@ void AttributionSdk::AttributeAndOpenStoreFor(const std::string& appId, const st
   events_.Record("attribution", "AttributeAndOpenStore",
                      {{"app_id", appId}, {"campaign", campaign}, {"params", params}});
   engine::Ref<engine::Component> receiver(&target);
-  queue_.Post([this, generation = generation_, index, receiver, appId, link] {
-    if (generation != generation_) return;
+  // The queue is this SDK's neighbour in its services object: it never runs
+  // this once the SDK is gone.
+  queue_.Post([this, index, receiver, appId, link] {
     auto* r = dynamic_cast<StoreLinkReceiver*>(receiver.get());
     events_.Record("attribution", "StoreLinkGenerated",
                        {{"app_id", appId}, {"link", link}, {"delivered", r != nullptr}});
@@ -65,12 +66,6 @@ void AttributionSdk::AttributeAndOpenStoreFor(const std::string& appId, const st
     storeRequests_[index].delivered = true;
     r->onOpenStoreLinkGenerated(link);
   });
-}
-
-void AttributionSdk::Reset() {
-  ++generation_;
-  impressions_.clear();
-  storeRequests_.clear();
 }
 
 }  // namespace services

@@ -64,15 +64,12 @@ class AttributionSdk {
   const std::vector<Impression>& impressions() const { return impressions_; }
   const std::vector<StoreRequest>& storeRequests() const { return storeRequests_; }
 
-  void Reset();  // tests
-
  private:
   void AttributeAndOpenStoreFor(const std::string& appId, const std::string& campaign, const Params& params,
                                 engine::Component& target);
 
   const ServiceEvents& events_;
   MainThreadQueue& queue_;
-  uint64_t generation_ = 0;  // raised by Reset: pending links are void
   std::vector<Impression> impressions_;
   std::vector<StoreRequest> storeRequests_;
 };

@@ -29,7 +29,6 @@ class LinkOpener {
   bool OpenURL(const std::string& url);
 
   const std::vector<Opened>& opened() const { return opened_; }
-  void Reset() { opened_.clear(); }  // tests
 
  private:
   const ServiceEvents& events_;
