@@ -28,7 +28,7 @@ using namespace services::ads;
 
 void Behave(double loadSeconds, bool failLoads = false, bool failShows = false, bool watchToEnd = true,
             double videoSeconds = 3) {
-  MobileAds::Instance().SetBehaviour({loadSeconds, failLoads, failShows, watchToEnd, videoSeconds});
+  knk_test::CurrentServices().ads().SetBehaviour({loadSeconds, failLoads, failShows, watchToEnd, videoSeconds});
 }
 
 // Every event of a rewarded ad, in order, with the frame it came in.
@@ -56,10 +56,9 @@ TEST_F(ServicesAdsSdk, ALoadEndsAfterTheSetTimeLoadedOrFailed) {
   } cases[] = {{false, {"loaded@60"}, true}, {true, {"failedToLoad@60"}, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failLoads);
-    MobileAds::Instance().Reset();
     knk_test::TestEngine eng;
     Behave(1, c.failLoads);
-    auto ad = RewardedAd::Create("unit-r");
+    auto ad = RewardedAd::Create(knk_test::CurrentServices().ads(), "unit-r");
     Heard heard;
     heard.Listen(*ad, eng);
     ad->LoadAd({});
@@ -85,11 +84,10 @@ TEST_F(ServicesAdsSdk, AShowingClearsTheLoadedFlagAndEndsAsTheViewerOrTheCloseBu
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MobileAds::Instance().Reset();
     knk_test::TestEngine eng;
-    MobileAds& sdk = MobileAds::Instance();
+    MobileAds& sdk = knk_test::CurrentServices().ads();
     Behave(0, false, false, c.watchToEnd, 3);
-    auto ad = RewardedAd::Create("unit-r");
+    auto ad = RewardedAd::Create(knk_test::CurrentServices().ads(), "unit-r");
     ad->LoadAd({});
     eng.Step(1);
     ASSERT_TRUE(ad->IsLoaded());
@@ -123,10 +121,9 @@ TEST_F(ServicesAdsSdk, AShowThatFailsPutsNothingOnScreenAndSaysSoInTheNextTick) 
   } cases[] = {{"not loaded", false, false}, {"set to fail", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MobileAds::Instance().Reset();
     knk_test::TestEngine eng;
     Behave(0, false, c.failShows);
-    auto ad = RewardedAd::Create("unit-r");
+    auto ad = RewardedAd::Create(knk_test::CurrentServices().ads(), "unit-r");
     if (c.loadFirst) {
       ad->LoadAd({});
       eng.Step(1);
@@ -147,11 +144,11 @@ TEST_F(ServicesAdsSdk, ADroppedAdFinishesAndADestroyedOneFallsSilent) {
   Behave(1);
   Heard dropped, destroyed;
   {
-    auto ad = RewardedAd::Create("unit-a");
+    auto ad = RewardedAd::Create(knk_test::CurrentServices().ads(), "unit-a");
     dropped.Listen(*ad, eng);
     ad->LoadAd({});
   }  // the game let go of it while it loads
-  auto gone = RewardedAd::Create("unit-b");
+  auto gone = RewardedAd::Create(knk_test::CurrentServices().ads(), "unit-b");
   destroyed.Listen(*gone, eng);
   gone->LoadAd({});
   gone->Destroy();
@@ -174,17 +171,16 @@ TEST_F(ServicesAdsSdk, TheSettingsFileOfTheDataFolderIsReadAtInitialisationAndAB
                {nullptr, 1, true, true, "is not a file"}};  // a folder of that name
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text ? c.text : "a folder");
-    MobileAds::Instance().Reset();
     knk_test::TempDataDir dir;
     if (c.text) std::ofstream(dir.path() / kAdsBehaviourFile) << c.text;
     else std::filesystem::create_directories(dir.path() / kAdsBehaviourFile);
     knk_test::TestEngineOptions options;
     options.dataDir = dir.path().string();
     knk_test::TestEngine eng(options);
-    MobileAds::Instance().Initialize({});
-    MobileAds::Instance().WaitForInitialization();
-    EXPECT_EQ(MobileAds::Instance().behaviour().loadSeconds, c.loadSeconds);
-    EXPECT_EQ(MobileAds::Instance().behaviour().watchToEnd, c.watchToEnd);
+    knk_test::CurrentServices().ads().Initialize({});
+    knk_test::CurrentServices().ads().WaitForInitialization();
+    EXPECT_EQ(knk_test::CurrentServices().ads().behaviour().loadSeconds, c.loadSeconds);
+    EXPECT_EQ(knk_test::CurrentServices().ads().behaviour().watchToEnd, c.watchToEnd);
     bool logged = false;
     for (const auto& line : eng.log().lines())
       logged |= line.level == engine::LogLevel::Error && line.text.find("ads-sdk.json") != std::string::npos &&
@@ -218,7 +214,7 @@ TEST_F(ServicesAdsSdk, EveryRequestAndEventIsALineOfTheServiceEventsFile) {
   options.dataDir = dir.path().string();
   knk_test::TestEngine eng(options);
   Behave(0, false, false, true, 1);
-  auto ad = RewardedAd::Create("unit-r");
+  auto ad = RewardedAd::Create(knk_test::CurrentServices().ads(), "unit-r");
   ad->LoadAd({});
   eng.Step(1);
   ad->Show();

@@ -22,33 +22,33 @@ TEST_F(ServicesAdsSdkThreads, TheCompletionRunsOnAWorkerAndItsHandOverInTheNextF
   std::thread::id completedOn;  // written on the worker, read after the join
   std::optional<uint64_t> ranInFrame;
   std::thread::id ranOn;
-  MobileAds::Instance().Initialize([&](const InitializationStatus& status) {
+  MobileAds& sdk = eng.services().ads();
+  sdk.Initialize([&](const InitializationStatus& status) {
     completedOn = std::this_thread::get_id();
     EXPECT_EQ(status.readyAdapters.size(), 3u);
-    MobileAds::RunOnMainThread([&] {
+    sdk.RunOnMainThread([&] {
       ranInFrame = eng.engine().frame();
       ranOn = std::this_thread::get_id();
     });
   });
-  MobileAds::Instance().WaitForInitialization();
+  sdk.WaitForInitialization();
   EXPECT_NE(completedOn, std::this_thread::get_id());
   EXPECT_FALSE(ranInFrame.has_value());  // nothing runs between frames
   eng.Step(1);
   ASSERT_TRUE(ranInFrame.has_value());
   EXPECT_EQ(*ranInFrame, 3u);
   EXPECT_EQ(ranOn, std::this_thread::get_id());
-  EXPECT_EQ(MobileAds::Instance().initializationsCompleted(), 1);
+  EXPECT_EQ(sdk.initializationsCompleted(), 1);
 }
 
 TEST_F(ServicesAdsSdkThreads, WithoutATestWaitingTheMainThreadStillTakesTheHandOverOnAFixedFrame) {
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
-    MobileAds::Instance().Reset();
     knk_test::TestEngine eng;
     eng.Step(1);
     std::optional<uint64_t> ranInFrame;
-    MobileAds::Instance().Initialize(
-        [&](const InitializationStatus&) { MobileAds::RunOnMainThread([&] { ranInFrame = eng.engine().frame(); }); });
+    MobileAds& sdk = eng.services().ads();
+    sdk.Initialize([&](const InitializationStatus&) { sdk.RunOnMainThread([&] { ranInFrame = eng.engine().frame(); }); });
     eng.Step(3);
     ASSERT_TRUE(ranInFrame.has_value());
     EXPECT_EQ(*ranInFrame, 3u);  // the worker is waited for in frame 2; its hand-over runs in frame 3

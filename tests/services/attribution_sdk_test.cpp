@@ -28,7 +28,7 @@ class LinkCatcher : public engine::Component, public services::StoreLinkReceiver
 TEST_F(ServicesAttribution, ImpressionsAreKeptAsSent) {
   knk_test::TestEngine eng;
   eng.Step(2);
-  AttributionSdk& sdk = AttributionSdk::Instance();
+  AttributionSdk& sdk = knk_test::CurrentServices().attribution();
   sdk.RecordCrossPromoteImpression("com.maker.blocks", "Native", {{"af_sub1", "Game Play"}, {"custom_param", "val2"}});
   ASSERT_EQ(sdk.impressions().size(), 1u);
   const AttributionSdk::Impression& seen = sdk.impressions()[0];
@@ -57,8 +57,7 @@ TEST_F(ServicesAttribution, TheStoreLinkReachesItsTargetInTheNextFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.appId);
     knk_test::TestEngine eng;
-    AttributionSdk& sdk = AttributionSdk::Instance();
-    sdk.Reset();
+    AttributionSdk& sdk = knk_test::CurrentServices().attribution();
     auto* catcher = eng.world().CreateObject("Panel").AddComponent<LinkCatcher>();
     sdk.AttributeAndOpenStore(c.appId, "Native", c.params, *catcher);
     EXPECT_TRUE(catcher->links.empty());
@@ -75,11 +74,11 @@ TEST_F(ServicesAttribution, ATargetDestroyedBeforeTheAnswerGetsNothing) {
   knk_test::TestEngine eng;
   engine::GameObject& panel = eng.world().CreateObject("Panel");
   auto* catcher = panel.AddComponent<LinkCatcher>();
-  AttributionSdk::Instance().AttributeAndOpenStore("com.maker.blocks", "Native", {}, *catcher);
+  knk_test::CurrentServices().attribution().AttributeAndOpenStore("com.maker.blocks", "Native", {}, *catcher);
   eng.world().DestroyImmediate(panel);
   eng.Step(2);
   EXPECT_TRUE(eng.log().Contains("Store link not delivered: its receiver is gone"));
-  EXPECT_FALSE(AttributionSdk::Instance().storeRequests()[0].delivered);
+  EXPECT_FALSE(knk_test::CurrentServices().attribution().storeRequests()[0].delivered);
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ struct Completion {
 TEST_F(ServicesCloudAnalytics, TheCheckCompletesOnAWorkerThreadWithTheSetStatus) {
   for (DependencyStatus want : {DependencyStatus::Available, DependencyStatus::UnavailableMissing}) {
     SCOPED_TRACE(services::DependencyStatusName(want));
-    CloudAnalytics& cloud = CloudAnalytics::Instance();
-    cloud.Reset();
+    services::Services services;
+    CloudAnalytics& cloud = services.cloud();
     cloud.SetDependencyStatus(want);
     Completion seen;
     cloud.CheckAndFixDependenciesAsync([&seen](DependencyStatus s) {
@@ -46,7 +46,8 @@ TEST_F(ServicesCloudAnalytics, TheCheckCompletesOnAWorkerThreadWithTheSetStatus)
 }
 
 TEST_F(ServicesCloudAnalytics, AHeldCheckCompletesOnlyOnceReleasedAndAResetDropsIt) {
-  CloudAnalytics& cloud = CloudAnalytics::Instance();
+  services::Services services;
+  CloudAnalytics& cloud = services.cloud();
   std::atomic<int> calls = 0;
   cloud.HoldChecks();
   cloud.CheckAndFixDependenciesAsync([&calls](DependencyStatus) { ++calls; });
@@ -65,8 +66,8 @@ TEST_F(ServicesCloudAnalytics, AHeldCheckCompletesOnlyOnceReleasedAndAResetDrops
 TEST_F(ServicesCloudAnalytics, EventsKeepTheirParameterAndFrame) {
   knk_test::TestEngine eng;
   eng.Step(4);
-  CloudAnalytics::Instance().LogEvent("LevelEnded", "EventLevelFailed", "12");
-  std::vector<CloudAnalytics::Event> events = CloudAnalytics::Instance().events();
+  knk_test::CurrentServices().cloud().LogEvent("LevelEnded", "EventLevelFailed", "12");
+  std::vector<CloudAnalytics::Event> events = knk_test::CurrentServices().cloud().events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].name, "LevelEnded");
   EXPECT_EQ(events[0].parameterName, "EventLevelFailed");

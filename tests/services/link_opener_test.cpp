@@ -52,8 +52,7 @@ TEST_F(ServicesLinks, OnlyWebAndStoreLinksOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     knk_test::TestEngine eng;
-    LinkOpener& links = LinkOpener::Instance();
-    links.Reset();
+    LinkOpener& links = knk_test::CurrentServices().links();
     const bool opened = links.OpenURL(c.url);
     EXPECT_EQ(opened, c.refusal == nullptr);
     if (c.refusal) {

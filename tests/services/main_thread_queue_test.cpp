@@ -21,7 +21,7 @@ using services::MainThreadQueue;
 TEST_F(ServicesMainThreadQueue, ACallbackRunsInTheNextFrameInOrderAndNeverInsideTheCall) {
   knk_test::TestEngine eng;
   eng.Step(2);
-  MainThreadQueue& queue = MainThreadQueue::Instance();
+  MainThreadQueue& queue = knk_test::CurrentServices().queue();
   std::vector<std::string> seen;
   auto note = [&](std::string what) { seen.push_back(what + "@" + std::to_string(eng.engine().frame())); };
 
@@ -48,7 +48,7 @@ TEST_F(ServicesMainThreadQueue, ACallbackRunsInTheNextFrameInOrderAndNeverInside
 
 TEST_F(ServicesMainThreadQueue, AWorkerPostRunsOnTheMainThreadInTheNextFrame) {
   knk_test::TestEngine eng;
-  MainThreadQueue& queue = MainThreadQueue::Instance();
+  MainThreadQueue& queue = knk_test::CurrentServices().queue();
   queue.EnsureAttached();
   eng.Step(1);
   ASSERT_TRUE(queue.attachedTo(eng.engine()));
@@ -63,16 +63,20 @@ TEST_F(ServicesMainThreadQueue, AWorkerPostRunsOnTheMainThreadInTheNextFrame) {
 }
 
 TEST_F(ServicesMainThreadQueue, AnEngineThatEndsTakesItsCallbacksWithIt) {
-  MainThreadQueue& queue = MainThreadQueue::Instance();
+  // One services object handed to three engines in turn.
+  services::Services services;
+  knk_test::TestEngineOptions options;
+  options.services = &services;
+  MainThreadQueue& queue = services.queue();
   int ran = 0;
   {
     // Ends before the queue could join it.
-    knk_test::TestEngine first;
+    knk_test::TestEngine first(options);
     queue.Post([&] { ++ran; });
   }
   {
     // Ends after the queue joined it, with a callback still waiting.
-    knk_test::TestEngine second;
+    knk_test::TestEngine second(options);
     queue.Post([&] { ++ran; });
     second.Step(1);
     ASSERT_EQ(ran, 1);
@@ -82,7 +86,7 @@ TEST_F(ServicesMainThreadQueue, AnEngineThatEndsTakesItsCallbacksWithIt) {
   EXPECT_EQ(ran, 1);
 
   // The next engine is served from scratch.
-  knk_test::TestEngine third;
+  knk_test::TestEngine third(options);
   queue.Post([&] { ran += 100; });
   third.Step(1);
   EXPECT_EQ(ran, 101);
@@ -90,7 +94,8 @@ TEST_F(ServicesMainThreadQueue, AnEngineThatEndsTakesItsCallbacksWithIt) {
 }
 
 TEST_F(ServicesMainThreadQueue, DrainRunsEverythingWithoutAnEngine) {
-  MainThreadQueue& queue = MainThreadQueue::Instance();
+  services::Services services;
+  MainThreadQueue& queue = services.queue();
   std::vector<int> seen;
   queue.Post([&] { seen.push_back(1); });
   queue.PostFromWorker([&] { seen.push_back(2); });

@@ -49,28 +49,28 @@ TEST_F(ServicesEventFile, EveryCallOfASessionIsOneLine) {
   knk_test::TestEngine eng(options);
   const std::filesystem::path file = data.path() / "service-events.jsonl";
 
-  services::CloudAnalytics& cloud = services::CloudAnalytics::Instance();
+  services::CloudAnalytics& cloud = knk_test::CurrentServices().cloud();
   cloud.SetDependencyStatus(services::DependencyStatus::UnavailableMissing);
   cloud.CheckAndFixDependenciesAsync({});
   cloud.WaitForChecks();  // its line comes from the worker: wait for it here, so the order is fixed
   eng.Step(1);
-  services::ProgressionAnalytics::Instance().Initialize();
-  services::ProgressionAnalytics::Instance().NewProgressionEvent(services::ProgressionStatus::Complete, "0.1.0", "3");
+  knk_test::CurrentServices().progression().Initialize();
+  knk_test::CurrentServices().progression().NewProgressionEvent(services::ProgressionStatus::Complete, "0.1.0", "3");
   cloud.LogEvent("Native", "Blocks_Master", "Show");
-  services::SocialSdk::Instance().Init({});
+  knk_test::CurrentServices().social().Init({});
   eng.Step(1);
-  services::SocialSdk::Instance().ActivateApp();
-  services::SocialSdk::Instance().LogAppEvent("SkinPurchased", std::nullopt, {{"skin", 4}});
-  services::AttributionSdk::Instance().RecordCrossPromoteImpression("com.maker.blocks", "Native",
+  knk_test::CurrentServices().social().ActivateApp();
+  knk_test::CurrentServices().social().LogAppEvent("SkinPurchased", std::nullopt, {{"skin", 4}});
+  knk_test::CurrentServices().attribution().RecordCrossPromoteImpression("com.maker.blocks", "Native",
                                                                     {{"custom_param", "val2"}});
   auto* panel = eng.world().CreateObject("Panel").AddComponent<Panel>();
-  services::AttributionSdk::Instance().AttributeAndOpenStore("com.maker.blocks", "Native", {}, *panel);
+  knk_test::CurrentServices().attribution().AttributeAndOpenStore("com.maker.blocks", "Native", {}, *panel);
   eng.Step(1);
-  services::Vibration::Instance().Vibrate(100);
-  services::LinkOpener::Instance().OpenURL("market://details?id=com.maker.blocks");
-  services::LinkOpener::Instance().OpenURL("file:///etc/hosts");
+  knk_test::CurrentServices().vibration().Vibrate(100);
+  knk_test::CurrentServices().links().OpenURL("market://details?id=com.maker.blocks");
+  knk_test::CurrentServices().links().OpenURL("file:///etc/hosts");
   // Text that is not UTF-8 (a name from a damaged download) still makes a line.
-  services::LinkOpener::Instance().OpenURL("https://maker.example/\xff");
+  knk_test::CurrentServices().links().OpenURL("https://maker.example/\xff");
 
   const std::string link = "https://play.google.com/store/apps/details?id=com.maker.blocks&c=Native";
   const std::vector<json> want = {
@@ -121,15 +121,18 @@ TEST_F(ServicesEventFile, EveryCallOfASessionIsOneLine) {
 }
 
 TEST_F(ServicesEventFile, WithoutADataFolderCallsAreKeptButNoFileIsWritten) {
+  services::Services services;
   {
-    knk_test::TestEngine eng;  // preferences in memory, no data folder
-    EXPECT_EQ(services::CurrentDataFolder(), "");
-    services::Vibration::Instance().Vibrate(100);
+    knk_test::TestEngineOptions options;  // preferences in memory, no data folder
+    options.services = &services;
+    knk_test::TestEngine eng(options);
+    EXPECT_EQ(services.events().dataFolder(), "");
+    services.vibration().Vibrate(100);
   }
-  services::Vibration::Instance().Vibrate(100);  // no engine at all
-  ASSERT_EQ(services::Vibration::Instance().calls().size(), 2u);
-  EXPECT_TRUE(services::Vibration::Instance().calls()[0].at.known);
-  EXPECT_FALSE(services::Vibration::Instance().calls()[1].at.known);
+  services.vibration().Vibrate(100);  // no engine at all
+  ASSERT_EQ(services.vibration().calls().size(), 2u);
+  EXPECT_TRUE(services.vibration().calls()[0].at.known);
+  EXPECT_FALSE(services.vibration().calls()[1].at.known);
   // Not next to the running program either.
   EXPECT_FALSE(std::filesystem::exists(services::kServiceEventsFile));
 }

@@ -6,12 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "services/common/reset_for_tests.h"
-
 namespace knk_test {
-
-void ServicesFixture::SetUp() { services::ResetAllForTests(); }
-void ServicesFixture::TearDown() { services::ResetAllForTests(); }
 
 TempDataDir::TempDataDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -1,6 +1,6 @@
 // Shared by the tests of the stand-in services and of the game's analytics:
-// every test starts and ends with fresh services, and can have a data folder
-// of its own and read back the service events file.
+// each test's engine has fresh services of its own (TestEngine), and a test
+// can have a data folder of its own and read back the service events file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,11 +13,7 @@
 
 namespace knk_test {
 
-class ServicesFixture : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-};
+using ServicesFixture = ::testing::Test;
 
 // A data folder for one test, removed with it.
 class TempDataDir {

@@ -3,7 +3,6 @@
 // while a failure is set throw, as the phone SDK's do.
 #include <gtest/gtest.h>
 
-#include "services/common/reset_for_tests.h"
 #include "services/social/social_sdk.h"
 #include "tests/services/services_fixture.h"
 #include "tests/support/test_engine.h"
@@ -17,10 +16,9 @@ using services::SocialSdkError;
 TEST_F(ServicesSocialSdk, InitialisationAnswersInTheNextFrameWithTheOutcomeSet) {
   for (bool succeeds : {true, false}) {
     SCOPED_TRACE(succeeds ? "succeeds" : "fails");
-    services::ResetAllForTests();
-    SocialSdk& sdk = SocialSdk::Instance();
-    sdk.SetInitSucceeds(succeeds);
     knk_test::TestEngine eng;
+    SocialSdk& sdk = eng.services().social();
+    sdk.SetInitSucceeds(succeeds);
     int answers = 0;
     sdk.Init([&] { ++answers; });
     EXPECT_EQ(answers, 0);
@@ -35,7 +33,7 @@ TEST_F(ServicesSocialSdk, InitialisationAnswersInTheNextFrameWithTheOutcomeSet) 
 
 TEST_F(ServicesSocialSdk, CallsBeforeInitialisationAndSetFailuresThrowAndAreNotKept) {
   knk_test::TestEngine eng;
-  SocialSdk& sdk = SocialSdk::Instance();
+  SocialSdk& sdk = knk_test::CurrentServices().social();
   EXPECT_THROW(sdk.ActivateApp(), SocialSdkError);
   EXPECT_THROW(sdk.LogAppEvent("LevelStarted", std::nullopt, {{"level", 1}}), SocialSdkError);
 

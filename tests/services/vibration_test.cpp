@@ -13,7 +13,7 @@ using services::Vibration;
 
 TEST_F(ServicesVibration, KeepsEachVibrationWithItsFrame) {
   knk_test::TestEngine eng;
-  Vibration& vibration = Vibration::Instance();
+  Vibration& vibration = knk_test::CurrentServices().vibration();
   eng.Step(1);
   vibration.Vibrate(100);
   vibration.Vibrate(0);

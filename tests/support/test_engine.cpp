@@ -12,7 +12,10 @@ TestEngineOptions FixtureContent(std::string_view folder) {
   return options;
 }
 
-TestEngine::TestEngine(TestEngineOptions options) : dt_(options.dt) {
+TestEngine::TestEngine(TestEngineOptions options)
+    : ownServices_(options.services ? nullptr : std::make_unique<services::Services>()),
+      services_(options.services ? options.services : ownServices_.get()),
+      dt_(options.dt) {
   game::RegisterGameTypes();
   engine::EngineConfig config;
   config.contentDir = options.contentDir;
@@ -21,7 +24,10 @@ TestEngine::TestEngine(TestEngineOptions options) : dt_(options.dt) {
   config.platform.screenWidth = options.screenWidth;
   config.platform.screenHeight = options.screenHeight;
   engine_ = std::make_unique<engine::ScopedEngine>(std::move(config));
+  services_->AttachTo(engine());
 }
+
+services::Services& CurrentServices() { return services::Of(engine::CurrentEngine()); }
 
 engine::BuildResult TestEngine::Load(std::string_view sceneJson, std::string name) {
   engine::SceneLoader loader(world(), &engine().resources());

@@ -14,18 +14,16 @@
 #include "game/ads/google_mobile_ads_mediation_script.h"
 #include "game/core/game_handler.h"
 #include "services/ads/mobile_ads.h"
-#include "services/common/reset_for_tests.h"
 #include "tests/support/test_engine.h"
 
 namespace ads_test {
 
-// Fresh services and singletons before and after each case.
+// Fresh singletons before and after each case (each engine has fresh services).
 class AdsTest : public ::testing::Test {
  protected:
   void SetUp() override { Clean(); }
   void TearDown() override { Clean(); }
   static void Clean() {
-    services::ResetAllForTests();
     game::AdsManager::instance = {};
     game::AdRewardManager::RM = {};
     game::GameHandler::gameState = game::GameState::LevelLoading;
@@ -52,7 +50,7 @@ inline const char* kAdsScene = R"({"objects": [
 struct AdsScene {
   explicit AdsScene(const AdsSetup& setup = {}) {
     engine.engine().platform().isEditor = setup.editor;
-    services::ads::MobileAds::Instance().SetBehaviour(setup.behaviour);
+    knk_test::CurrentServices().ads().SetBehaviour(setup.behaviour);
     engine::PlayerPrefs::SetString("AndroidRewarded", setup.rewardedId);
     engine::PlayerPrefs::SetString("AndriodInterstitial", setup.interstitialId);
     engine::PlayerPrefs::SetString("AndriodBanner", setup.bannerId);

@@ -18,7 +18,7 @@ using AdsService = ads_test::AdsTest;
 
 int Requests(AdFormat format) {
   int n = 0;
-  for (const auto& r : MobileAds::Instance().loadRequests()) n += r.format == format;
+  for (const auto& r : knk_test::CurrentServices().ads().loadRequests()) n += r.format == format;
   return n;
 }
 
@@ -35,11 +35,11 @@ TEST_F(AdsService, ConsentIsPassedToTheThreeNetworksOnlyWhenAcceptedAndNotYetPas
     setup.consent = c.before;
     AdsScene s(setup);  // the service's creation
     using namespace services::ads;
-    EXPECT_EQ(GdprMetadataNetwork::Instance().gdprConsent(), c.passed ? std::optional<bool>(true) : std::nullopt);
-    EXPECT_EQ(ConsentAgeNetwork::Instance().hasUserConsent(), c.passed ? std::optional<bool>(true) : std::nullopt);
-    EXPECT_EQ(ConsentFlagNetwork::Instance().consent(), c.passed ? std::optional<bool>(true) : std::nullopt);
+    EXPECT_EQ(knk_test::CurrentServices().gdprNetwork().gdprConsent(), c.passed ? std::optional<bool>(true) : std::nullopt);
+    EXPECT_EQ(knk_test::CurrentServices().ageNetwork().hasUserConsent(), c.passed ? std::optional<bool>(true) : std::nullopt);
+    EXPECT_EQ(knk_test::CurrentServices().flagNetwork().consent(), c.passed ? std::optional<bool>(true) : std::nullopt);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("ConsentPopUp"), c.after);
-    EXPECT_EQ(ConsentAgeNetwork::Instance().isAgeRestrictedUser(), std::nullopt);  // only RestrictAge sets it
+    EXPECT_EQ(knk_test::CurrentServices().ageNetwork().isAgeRestrictedUser(), std::nullopt);  // only RestrictAge sets it
   }
 }
 
@@ -87,7 +87,7 @@ TEST_F(AdsService, AVideoDispatchesTrueOnlyWhenWatchedToItsEnd) {
     s.facade->ShowRewardedVideo();
     s.engine.Step(2);
     if (c.pressClose) {
-      EXPECT_TRUE(MobileAds::Instance().PressClose());
+      EXPECT_TRUE(knk_test::CurrentServices().ads().PressClose());
     }
     s.engine.StepSeconds(4);
     EXPECT_EQ(s.dispatcher->rewardType, c.granted ? RewardType::SkipCheckpoint : RewardType::None);
@@ -107,9 +107,9 @@ TEST_F(AdsService, AShownRewardedAdIsReplacedWithinFiveSecondsWhileItsOwnEventsS
   s.engine.StepSeconds(5.6f);
   EXPECT_NE(s.service->rewardedAd, shown);  // a new one was asked for and has loaded
   EXPECT_TRUE(s.service->HasSRewardedVideo());
-  EXPECT_EQ(MobileAds::Instance().adsOnScreen().front(), shown);  // the first is still on screen
+  EXPECT_EQ(knk_test::CurrentServices().ads().adsOnScreen().front(), shown);  // the first is still on screen
   s.engine.StepSeconds(3);
-  EXPECT_TRUE(MobileAds::Instance().adsOnScreen().empty());
+  EXPECT_TRUE(knk_test::CurrentServices().ads().adsOnScreen().empty());
   EXPECT_EQ(s.Count("HandleRewardedAdClosed event received"), 1);
   EXPECT_EQ(s.dispatcher->rewardType, RewardType::SkipCheckpoint);  // granted
 }
@@ -155,12 +155,12 @@ TEST_F(AdsService, OnlyWhatIsLoadedIsShown) {
   s.engine.StepSeconds(1);
   s.service->ShowFreeModeAd();  // the rewarded video comes first
   s.engine.Step(1);
-  ASSERT_EQ(MobileAds::Instance().adsOnScreen().size(), 1u);
-  EXPECT_EQ(MobileAds::Instance().adsOnScreen()[0]->format(), AdFormat::Rewarded);
+  ASSERT_EQ(knk_test::CurrentServices().ads().adsOnScreen().size(), 1u);
+  EXPECT_EQ(knk_test::CurrentServices().ads().adsOnScreen()[0]->format(), AdFormat::Rewarded);
   s.service->ShowFreeModeAd();  // then the interstitial
   s.engine.Step(1);
-  ASSERT_EQ(MobileAds::Instance().adsOnScreen().size(), 2u);
-  EXPECT_EQ(MobileAds::Instance().adsOnScreen()[1]->format(), AdFormat::Interstitial);
+  ASSERT_EQ(knk_test::CurrentServices().ads().adsOnScreen().size(), 2u);
+  EXPECT_EQ(knk_test::CurrentServices().ads().adsOnScreen()[1]->format(), AdFormat::Interstitial);
 }
 
 }  // namespace

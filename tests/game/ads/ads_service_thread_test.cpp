@@ -15,18 +15,18 @@ using AdsServiceStart = ads_test::AdsTest;
 TEST_F(AdsServiceStart, TheSdksCompletionReachesTheServiceOnTheMainThreadAFrameAfterTheWorkerEnds) {
   AdsScene s;
   s.engine.Step(1);  // Start: the SDK is asked to initialise
-  EXPECT_EQ(MobileAds::Instance().initializeCalls(), 1);
-  EXPECT_TRUE(MobileAds::Instance().pauseAppOnBackground());
-  EXPECT_EQ(services::ads::ConsentAgeNetwork::Instance().initializeCalls(), 1);
-  MobileAds::Instance().WaitForInitialization();
-  EXPECT_EQ(MobileAds::Instance().initializationsCompleted(), 1);
+  EXPECT_EQ(knk_test::CurrentServices().ads().initializeCalls(), 1);
+  EXPECT_TRUE(knk_test::CurrentServices().ads().pauseAppOnBackground());
+  EXPECT_EQ(knk_test::CurrentServices().ageNetwork().initializeCalls(), 1);
+  knk_test::CurrentServices().ads().WaitForInitialization();
+  EXPECT_EQ(knk_test::CurrentServices().ads().initializationsCompleted(), 1);
   EXPECT_FALSE(s.service->isAdmobInitialize);  // the worker only handed over
   EXPECT_EQ(s.service->rewardedAd, nullptr);
   s.engine.Step(2);
   EXPECT_TRUE(s.service->isAdmobInitialize);
   ASSERT_NE(s.service->rewardedAd, nullptr);
   ASSERT_NE(s.service->interstitial, nullptr);
-  EXPECT_EQ(MobileAds::Instance().loadRequests().size(), 2u);
+  EXPECT_EQ(knk_test::CurrentServices().ads().loadRequests().size(), 2u);
   EXPECT_FLOAT_EQ(s.service->delayValue, 5 - s.engine.dt());  // the poll started counting in that frame
 }
 

@@ -16,7 +16,7 @@ TEST_F(KeptAdsObject, IsWokenOnceAndKeptWithItsLoadedAdsWhenTheLevelLoadsAgain) 
   ASSERT_NE(s.service, nullptr);
   ASSERT_TRUE(s.service->HasSRewardedVideo());
   const engine::Ref<game::GoogleMobileAdsMediationScript> kept(s.service);
-  const size_t requests = MobileAds::Instance().loadRequests().size();
+  const size_t requests = knk_test::CurrentServices().ads().loadRequests().size();
 
   ASSERT_TRUE(s.engine.engine().scenes().LoadSceneNow(2));  // the level again, as its restart button does
   s.engine.StepSeconds(2);
@@ -24,8 +24,8 @@ TEST_F(KeptAdsObject, IsWokenOnceAndKeptWithItsLoadedAdsWhenTheLevelLoadsAgain) 
   EXPECT_EQ(s.engine.world().FindObjectsOfType<game::GoogleMobileAdsMediationScript>().size(), 1u);
   EXPECT_EQ(game::AdsManager::instance->admobscript.get(), kept.get());
   EXPECT_TRUE(kept->HasSRewardedVideo());  // the loaded video carried over
-  EXPECT_EQ(MobileAds::Instance().loadRequests().size(), requests);
-  EXPECT_EQ(MobileAds::Instance().initializeCalls(), 1);
+  EXPECT_EQ(knk_test::CurrentServices().ads().loadRequests().size(), requests);
+  EXPECT_EQ(knk_test::CurrentServices().ads().initializeCalls(), 1);
   EXPECT_TRUE(game::AdRewardManager::RM);  // the new scene's dispatcher serves it
   EXPECT_NE(s.engine.world().Find("JOV Manager"), nullptr);  // the manager is kept too
 }

@@ -46,9 +46,9 @@ void StartServices(knk_test::TestEngine& eng) {
   eng.engine().platform().appVersion = "2.3.1";
   ASSERT_EQ(eng.Load(knk_test::kAnalyticsScene).errors, 0);
   eng.Step(1);  // the cloud check starts; the social SDK answers
-  services::CloudAnalytics::Instance().WaitForChecks();
+  knk_test::CurrentServices().cloud().WaitForChecks();
   ASSERT_TRUE(InitFireBase::isFireBaseInitialized);
-  ASSERT_TRUE(services::SocialSdk::Instance().IsInitialized());
+  ASSERT_TRUE(knk_test::CurrentServices().social().IsInitialized());
 }
 
 TEST_F(AnalyticsEvents, AWonFirstLevelAndALostSecondReachEveryServiceAsInTheTable) {
@@ -73,7 +73,7 @@ TEST_F(AnalyticsEvents, AWonFirstLevelAndALostSecondReachEveryServiceAsInTheTabl
       {ProgressionStatus::Start, "2"},
       {ProgressionStatus::Fail, "2"},
   };
-  const auto& progression = services::ProgressionAnalytics::Instance().events();
+  const auto& progression = knk_test::CurrentServices().progression().events();
   ASSERT_EQ(progression.size(), 4u);
   for (size_t i = 0; i < progression.size(); ++i) {
     SCOPED_TRACE(i);
@@ -94,7 +94,7 @@ TEST_F(AnalyticsEvents, AWonFirstLevelAndALostSecondReachEveryServiceAsInTheTabl
       {"LevelPlaying", "EventlevelStart", "2"},
       {"LevelEnded", "EventLevelFailed", "2"},
   };
-  const auto cloud = services::CloudAnalytics::Instance().events();
+  const auto cloud = knk_test::CurrentServices().cloud().events();
   ASSERT_EQ(cloud.size(), 4u);
   for (size_t i = 0; i < cloud.size(); ++i) {
     SCOPED_TRACE(i);
@@ -108,7 +108,7 @@ TEST_F(AnalyticsEvents, AWonFirstLevelAndALostSecondReachEveryServiceAsInTheTabl
     int level;
   };
   const Social wantSocial[] = {{"LevelStarted", 1}, {"LevelComplete", 1}, {"LevelStarted", 2}, {"LevelFailed", 2}};
-  const auto& social = services::SocialSdk::Instance().events();
+  const auto& social = knk_test::CurrentServices().social().events();
   ASSERT_EQ(social.size(), 4u);
   for (size_t i = 0; i < social.size(); ++i) {
     SCOPED_TRACE(i);
@@ -124,7 +124,7 @@ TEST_F(AnalyticsEvents, NoneOrAnUnknownProgressSendsNothing) {
   StartServices(eng);
   AnalyticsManager::GA_Event(GAEvent::None, "1");
   AnalyticsManager::GA_Event(static_cast<GAEvent>(7), "1");
-  EXPECT_TRUE(services::ProgressionAnalytics::Instance().events().empty());
+  EXPECT_TRUE(knk_test::CurrentServices().progression().events().empty());
 }
 
 // Progression events go out without a readiness check; the service is
@@ -134,9 +134,9 @@ TEST_F(AnalyticsEvents, TheProgressionServiceStartsWhenTheComponentIsCreated) {
   AnalyticsManager::GA_Event(GAEvent::Started, "1");
   ASSERT_EQ(eng.Load(R"({"objects": [{"name": "Analytics", "components": [{"type": "AnalyticsManager"}]}]})").errors,
             0);
-  EXPECT_EQ(services::ProgressionAnalytics::Instance().initializeCalls(), 1);
+  EXPECT_EQ(knk_test::CurrentServices().progression().initializeCalls(), 1);
   AnalyticsManager::GA_Event(GAEvent::Completed, "1");
-  const auto& events = services::ProgressionAnalytics::Instance().events();
+  const auto& events = knk_test::CurrentServices().progression().events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_FALSE(events[0].afterInitialize);
   EXPECT_TRUE(events[1].afterInitialize);

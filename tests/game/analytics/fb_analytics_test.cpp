@@ -24,27 +24,27 @@ constexpr const char* kSocialScene = R"({"objects": [{"name": "Facebook", "compo
 
 std::vector<std::string> SocialEventNames() {
   std::vector<std::string> out;
-  for (const auto& e : SocialSdk::Instance().events()) out.push_back(e.name);
+  for (const auto& e : knk_test::CurrentServices().social().events()) out.push_back(e.name);
   return out;
 }
 
 TEST_F(AnalyticsFBAnalytics, EventsAreLostUntilTheSdkIsInitialisedAndSentAfter) {
   knk_test::TestEngine eng;
   ASSERT_EQ(eng.Load(kSocialScene).errors, 0);
-  EXPECT_EQ(SocialSdk::Instance().initCalls(), 1);  // at creation
+  EXPECT_EQ(knk_test::CurrentServices().social().initCalls(), 1);  // at creation
   AnalyticsManager::LogFbEvent("LevelStarted", "level", 1);
   eng.Step(1);  // the SDK answers
-  ASSERT_TRUE(SocialSdk::Instance().IsInitialized());
+  ASSERT_TRUE(knk_test::CurrentServices().social().IsInitialized());
   AnalyticsManager::LogFbEvent("LevelStarted", "level", 2);
   EXPECT_EQ(SocialEventNames(), std::vector<std::string>{"LevelStarted"});
-  EXPECT_EQ(SocialSdk::Instance().events()[0].params, (SocialSdk::Params{{"level", 2}}));
+  EXPECT_EQ(knk_test::CurrentServices().social().events()[0].params, (SocialSdk::Params{{"level", 2}}));
   EXPECT_TRUE(eng.log().lines().empty());  // the lost one is lost quietly
 }
 
 TEST_F(AnalyticsFBAnalytics, TheAppIsActivatedOnInitialisationAndOnEveryReturnFromTheBackground) {
   knk_test::TestEngine eng;
   ASSERT_EQ(eng.Load(kSocialScene).errors, 0);
-  const auto& activations = SocialSdk::Instance().activations();
+  const auto& activations = knk_test::CurrentServices().social().activations();
   EXPECT_TRUE(activations.empty());
   eng.Step(1);
   ASSERT_EQ(activations.size(), 1u);
@@ -64,14 +64,14 @@ TEST_F(AnalyticsFBAnalytics, TheAppIsActivatedOnInitialisationAndOnEveryReturnFr
 
 TEST_F(AnalyticsFBAnalytics, AnSdkThatNeverInitialisesIsNeverActivatedNorSentTo) {
   knk_test::TestEngine eng;
-  SocialSdk::Instance().SetInitSucceeds(false);
+  knk_test::CurrentServices().social().SetInitSucceeds(false);
   ASSERT_EQ(eng.Load(kSocialScene).errors, 0);
   eng.Step(2);
   eng.engine().SetApplicationPaused(true);
   eng.engine().SetApplicationPaused(false);
   AnalyticsManager::LogFbEvent("LevelFailed", "level", 3);
-  EXPECT_TRUE(SocialSdk::Instance().activations().empty());
-  EXPECT_TRUE(SocialSdk::Instance().events().empty());
+  EXPECT_TRUE(knk_test::CurrentServices().social().activations().empty());
+  EXPECT_TRUE(knk_test::CurrentServices().social().events().empty());
   EXPECT_TRUE(eng.log().lines().empty());
 }
 
@@ -79,10 +79,10 @@ TEST_F(AnalyticsFBAnalytics, AFailureInsideTheSdkIsLoggedAndTheEventLost) {
   knk_test::TestEngine eng;
   ASSERT_EQ(eng.Load(kSocialScene).errors, 0);
   eng.Step(1);
-  SocialSdk::Instance().SetLogFailure("connection reset");
+  knk_test::CurrentServices().social().SetLogFailure("connection reset");
   AnalyticsManager::LogFbEvent("LevelComplete", "level", 1);
   EXPECT_EQ(eng.log().Texts(), std::vector<std::string>{"Analytics service is not initialized"});
-  SocialSdk::Instance().SetLogFailure("");
+  knk_test::CurrentServices().social().SetLogFailure("");
   AnalyticsManager::LogFbEvent("SkinPurchased", "skin", 2);
   EXPECT_EQ(SocialEventNames(), std::vector<std::string>{"SkinPurchased"});
 }
@@ -101,13 +101,13 @@ TEST_F(AnalyticsFBAnalytics, TheObjectOutlivesItsSceneAndIOSAsksForSixtyFramesAS
     ASSERT_EQ(eng.Load(kSocialScene).errors, 0);
     EXPECT_EQ(game::ApplicationTargetFrameRate(), c.frameRate);
     eng.Step(1);
-    const size_t activated = SocialSdk::Instance().activations().size();
+    const size_t activated = knk_test::CurrentServices().social().activations().size();
 
     eng.world().UnloadScene();
     ASSERT_NE(eng.world().FindObjectOfType<game::FBAnalytics>(), nullptr);
     eng.engine().SetApplicationPaused(true);
     eng.engine().SetApplicationPaused(false);
-    EXPECT_EQ(SocialSdk::Instance().activations().size(), activated + 1);
+    EXPECT_EQ(knk_test::CurrentServices().social().activations().size(), activated + 1);
   }
 }
 

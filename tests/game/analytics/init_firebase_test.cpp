@@ -10,7 +10,6 @@
 #include "engine/scene/world.h"
 #include "game/analytics/init_firebase.h"
 #include "services/analytics/cloud_analytics.h"
-#include "services/common/reset_for_tests.h"
 #include "tests/game/analytics/analytics_fixture.h"
 #include "tests/support/test_engine.h"
 
@@ -25,13 +24,13 @@ constexpr const char* kCloudScene = R"({"objects": [{"name": "Firebase", "compon
 
 std::vector<std::string> CloudValues() {
   std::vector<std::string> out;
-  for (const auto& e : CloudAnalytics::Instance().events()) out.push_back(e.parameterValue);
+  for (const auto& e : knk_test::CurrentServices().cloud().events()) out.push_back(e.parameterValue);
   return out;
 }
 
 TEST_F(AnalyticsInitFireBase, EventsBeforeTheCheckCompletesAreLostAndAfterItSent) {
   knk_test::TestEngine eng;
-  CloudAnalytics& cloud = CloudAnalytics::Instance();
+  CloudAnalytics& cloud = knk_test::CurrentServices().cloud();
   cloud.HoldChecks();  // the check completes when the test says
   ASSERT_EQ(eng.Load(kCloudScene).errors, 0);
   EXPECT_EQ(cloud.checksStarted(), 0);  // not before the first frame
@@ -56,20 +55,19 @@ TEST_F(AnalyticsInitFireBase, AFailedCheckLogsItsStatusAndLosesEveryEvent) {
   for (DependencyStatus status : {DependencyStatus::UnavailableMissing, DependencyStatus::UnavailableUpdateRequired}) {
     const std::string name = services::DependencyStatusName(status);
     SCOPED_TRACE(name);
-    services::ResetAllForTests();
     InitFireBase::isFireBaseInitialized = false;
     knk_test::TestEngine eng;
-    CloudAnalytics::Instance().SetDependencyStatus(status);
+    knk_test::CurrentServices().cloud().SetDependencyStatus(status);
     ASSERT_EQ(eng.Load(kCloudScene).errors, 0);
     eng.Step(1);
-    CloudAnalytics::Instance().WaitForChecks();
+    knk_test::CurrentServices().cloud().WaitForChecks();
     ASSERT_EQ(eng.log().lines().size(), 1u);
     EXPECT_EQ(eng.log().lines()[0].level, engine::LogLevel::Error);
     EXPECT_EQ(eng.log().lines()[0].text, "Could not resolve all cloud analytics dependencies: " + name);
     eng.Step(60);
     InitFireBase::FireBaseEvent("LevelEnded", "EventLevelFailed", "4");
     EXPECT_FALSE(InitFireBase::isFireBaseInitialized);
-    EXPECT_TRUE(CloudAnalytics::Instance().events().empty());
+    EXPECT_TRUE(knk_test::CurrentServices().cloud().events().empty());
   }
 }
 
@@ -77,7 +75,7 @@ TEST_F(AnalyticsInitFireBase, AFailedCheckLogsItsStatusAndLosesEveryEvent) {
 // until that component's own check has passed.
 TEST_F(AnalyticsInitFireBase, AComponentStartingAgainClearsTheFlagUntilItsCheckPasses) {
   knk_test::TestEngine eng;
-  CloudAnalytics& cloud = CloudAnalytics::Instance();
+  CloudAnalytics& cloud = knk_test::CurrentServices().cloud();
   ASSERT_EQ(eng.Load(kCloudScene).errors, 0);
   eng.Step(1);
   cloud.WaitForChecks();

@@ -53,7 +53,7 @@ TEST_F(HintOffer, TheOfferDrainsOverItsTimeFromWhenAVideoIsReadyAndTheNoticeWait
   s.engine.StepSeconds(0.2f);
   EXPECT_TRUE(s.Find(kHintNotice));
 
-  MobileAds::Instance().SetBehaviour(ads_test::Behaviour(0));
+  knk_test::CurrentServices().ads().SetBehaviour(ads_test::Behaviour(0));
   s.service->CreateAndLoadRewardedAd();  // a video turns up later
   s.engine.Step(2);
   EXPECT_FALSE(s.Find(kHintNotice));
@@ -150,7 +150,7 @@ TEST_F(HintOffer, InsideTheEditorTheOfferIsThereAtOnceEvenWithoutTheAdsAndGrants
   ASSERT_TRUE(s.Press(kHintVideo));
   EXPECT_EQ(s.State(), GameState::GameStart);
   EXPECT_NEAR(s.Left(), left + 15, 0.001);
-  EXPECT_TRUE(MobileAds::Instance().adsOnScreen().empty());
+  EXPECT_TRUE(knk_test::CurrentServices().ads().adsOnScreen().empty());
 }
 
 }  // namespace

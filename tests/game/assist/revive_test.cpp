@@ -76,7 +76,7 @@ TEST_F(Revive, WithCashAndAVideoTheLevelIsLostOnlyWhenTheLaterCountdownEnds) {
   s.StartPlay();
   s.TimeUp();  // the cash offer starts now
   s.engine.StepSeconds(2);
-  MobileAds::Instance().SetBehaviour(ads_test::Behaviour(0));
+  knk_test::CurrentServices().ads().SetBehaviour(ads_test::Behaviour(0));
   s.service->CreateAndLoadRewardedAd();  // a video turns up two seconds in
   s.engine.Step(2);
   EXPECT_TRUE(s.Group(kReviveVideo)->interactable);
@@ -101,7 +101,7 @@ TEST_F(Revive, AWatchedVideoRevivesAndOneClosedEarlyLosesTheLevel) {
     EXPECT_EQ(s.State(), GameState::Revive);  // while the video plays
     EXPECT_NE(s.Find("TestAd"), nullptr);
     s.engine.StepSeconds(2.1f);
-    for (const auto& ad : MobileAds::Instance().adsOnScreen())
+    for (const auto& ad : knk_test::CurrentServices().ads().adsOnScreen())
       EXPECT_NE(ad->format(), services::ads::AdFormat::Rewarded);  // the video has closed
     if (watched) {
       EXPECT_EQ(s.State(), GameState::GameStart);
@@ -128,8 +128,8 @@ TEST_F(Revive, DecliningLosesTheLevelAndAnInterstitialShowsASecondLater) {
   s.engine.StepSeconds(0.2f);
   EXPECT_EQ(s.Count("Interstitial is ready, showing it"), 1);
   s.engine.Step(1);
-  ASSERT_EQ(MobileAds::Instance().adsOnScreen().size(), 1u);
-  EXPECT_EQ(MobileAds::Instance().adsOnScreen()[0]->format(), services::ads::AdFormat::Interstitial);
+  ASSERT_EQ(knk_test::CurrentServices().ads().adsOnScreen().size(), 1u);
+  EXPECT_EQ(knk_test::CurrentServices().ads().adsOnScreen()[0]->format(), services::ads::AdFormat::Interstitial);
   EXPECT_EQ(s.Problems(), std::vector<std::string>{});
 }
 
@@ -181,7 +181,7 @@ TEST_F(Revive, InsideTheEditorTheVideoButtonRevivesAtOnce) {
   ASSERT_TRUE(s.Press(kReviveVideo));
   EXPECT_EQ(s.State(), GameState::GameStart);
   EXPECT_NEAR(s.Left(), 25, 0.05);
-  EXPECT_TRUE(MobileAds::Instance().adsOnScreen().empty());
+  EXPECT_TRUE(knk_test::CurrentServices().ads().adsOnScreen().empty());
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct ShippedLevel : spine_test::Shipped {
       : Shipped({{"PlayerCash", setup.cash}, {"LevelCompleted", 1}},  // no tutorial
                 [&setup](engine::Engine& e) {
                   e.platform().isEditor = setup.editor;
-                  services::ads::MobileAds::Instance().SetBehaviour(setup.ads);
+                  knk_test::CurrentServices().ads().SetBehaviour(setup.ads);
                 }) {
     game::GameHandler* gh = game::GameHandler::instance.get();
     revive = gh ? gh->reviveManager.get() : nullptr;

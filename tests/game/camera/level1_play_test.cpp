@@ -119,7 +119,7 @@ TEST_P(Level1RapidTaps, FourTapsWithinASecondCostFiveSecondsAfterTheFourthTapsFi
   EXPECT_EQ(Taps().canTouch, !c.penalty);
   EXPECT_EQ(static_cast<bool>(Taps().redBG), c.penalty);
   // A fresh install has vibration on: each find buzzes, and so does the penalty.
-  EXPECT_EQ(services::Vibration::Instance().calls().size(), static_cast<size_t>(c.taps + (c.penalty ? 1 : 0)));
+  EXPECT_EQ(knk_test::CurrentServices().vibration().calls().size(), static_cast<size_t>(c.taps + (c.penalty ? 1 : 0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rhythms, Level1RapidTaps,

@@ -111,7 +111,7 @@ TEST_F(BombChain, ALostBombLevelReportsTheLossTwiceWithTheSameLevelNumber) {
   b.Lose();
   auto failed = [] {
     std::vector<std::string> out;
-    for (const auto& e : services::CloudAnalytics::Instance().events())
+    for (const auto& e : knk_test::CurrentServices().cloud().events())
       if (e.parameterName == "EventLevelFailed") out.push_back(e.parameterValue);
     return out;
   };

@@ -82,7 +82,7 @@ TEST_F(Countdown, ADeductionTakesTimeShowsARedLabelAndCanEndTheTime) {
     EXPECT_EQ(label->color, (engine::Color{1, 0, 0, 1}));
     EXPECT_TRUE(label->gameObject().activeSelf());
     EXPECT_NE(label->gameObject().GetComponent<game::AnimatorEvents_UI>(), nullptr);
-    EXPECT_EQ(services::Vibration::Instance().calls().size(), 1u);
+    EXPECT_EQ(knk_test::CurrentServices().vibration().calls().size(), 1u);
     lv.engine.Step(1);
     EXPECT_EQ(GameHandler::gameState == GameState::Revive, c.revive);
     spine_test::SpineTest::Clean();
@@ -96,7 +96,7 @@ TEST_F(Countdown, LabelsComeFromAPoolThatGrowsOnlyWhileAllAreShowing) {
   lv.timer->DeductTime(5);
   ASSERT_EQ(lv.timer->DeductTimerText.size(), 2u);  // two in flight at once
   EXPECT_FLOAT_EQ(lv.timer->remainingTime, 50);
-  EXPECT_EQ(services::Vibration::Instance().calls().size(), 2u);  // a fresh install vibrates on each
+  EXPECT_EQ(knk_test::CurrentServices().vibration().calls().size(), 2u);  // a fresh install vibrates on each
   // The label's animation ends with the event that hides it, which returns it.
   lv.timer->DeductTimerText[0]->gameObject().GetComponent<game::AnimatorEvents_UI>()->GameObjects_Disable();
   EXPECT_FALSE(lv.timer->DeductTimerText[0]->gameObject().activeSelf());

@@ -86,8 +86,8 @@ TEST_F(Findable, AFindLeavesTheListAtTheEndOfItsFrameAndTurnsTheObjectIntoAGhost
   EXPECT_EQ(lv.handler->hiddeenObjectsIconCopy[0]->color, (engine::Color{1, 1, 1, 0.5f}));
   EXPECT_EQ(ghost->transform().parent(), nullptr);
   EXPECT_TRUE(ghost->activeSelf());
-  ASSERT_EQ(services::Vibration::Instance().calls().size(), 1u);
-  EXPECT_EQ(services::Vibration::Instance().calls()[0].milliseconds, 100);
+  ASSERT_EQ(knk_test::CurrentServices().vibration().calls().size(), 1u);
+  EXPECT_EQ(knk_test::CurrentServices().vibration().calls()[0].milliseconds, 100);
 
   auto* rend = second->rend_.get();
   EXPECT_EQ(rend->sharedMaterial()->blend, engine::BlendMode::Transparent);
@@ -107,7 +107,7 @@ TEST_F(Findable, WithoutVibrationAFindMakesNoVibrationAndTheLastFindStartsTheWin
   EXPECT_TRUE(lv.handler->objs_Hidden.empty());
   EXPECT_EQ(lv.handler->hiddeenObjectsIconCopy[0]->color, (engine::Color{1, 1, 1, 1}));
   EXPECT_EQ(GameHandler::gameState, GameState::LevelComplete);
-  EXPECT_TRUE(services::Vibration::Instance().calls().empty());
+  EXPECT_TRUE(knk_test::CurrentServices().vibration().calls().empty());
 }
 
 TEST_F(Findable, ASecondFindOfTheSameObjectCountsForNothing) {

@@ -14,7 +14,6 @@
 #include "game/hidden/level_handler.h"
 #include "game/hidden/objects_hidden.h"
 #include "game/shell/shell_types.h"
-#include "services/common/reset_for_tests.h"
 #include "services/social/social_sdk.h"
 #include "tests/support/test_engine.h"
 
@@ -23,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Level1Win, WritesProgressAndTheServiceLogHoldsTheStartAndWin) {
-  services::ResetAllForTests();
   game::InitFireBase::isFireBaseInitialized = true;  // the cloud check has passed
   fs::path data = fs::path(testing::TempDir()) / "knk-level1-win";
   fs::remove_all(data);
@@ -36,7 +34,7 @@ TEST(Level1Win, WritesProgressAndTheServiceLogHoldsTheStartAndWin) {
     // A second level after the first, so the win does not wrap.
     e.engine().scenes().SetBuildList(
         {"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json", "scenes/Level1.json"});
-    services::SocialSdk::Instance().Init([] {});
+    knk_test::CurrentServices().social().Init([] {});
     e.Step(1);
     ASSERT_TRUE(e.engine().scenes().LoadSceneNow(2));
     e.StepSeconds(2.2f);  // past the objective panel
@@ -76,7 +74,6 @@ TEST(Level1Win, WritesProgressAndTheServiceLogHoldsTheStartAndWin) {
   EXPECT_NE(sent[4].find("\"EventLevelCompleted\""), std::string::npos) << sent[4];
   EXPECT_EQ(sent[5], "social LevelComplete {\"level\":1}");
   game::InitFireBase::isFireBaseInitialized = false;
-  services::ResetAllForTests();
   fs::remove_all(data);
 }
 

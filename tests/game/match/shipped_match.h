@@ -21,7 +21,6 @@
 #include "game/match/match_objects.h"
 #include "game/match/match_objects_handler.h"
 #include "game/shell/shell_types.h"
-#include "services/common/reset_for_tests.h"
 #include "tests/support/test_engine.h"
 
 namespace match_test {
@@ -38,7 +37,6 @@ struct ShippedMatch {
   // `scene`: "MatchTray" or "MatchPicnic", loaded at its place in the build list.
   explicit ShippedMatch(const std::string& scene = "MatchTray", knk_test::TestEngineOptions options = ShippedOptions())
       : engine(options) {
-    services::ResetAllForTests();
     game::RegisterShellTypes();
     engine.engine().prefs().SetInt("Tutorial", 1);
     auto& scenes = engine.engine().scenes();

@@ -43,7 +43,7 @@ struct Menu {
     if (!setup.rateUrl.empty()) prefs.SetString("RateURL", setup.rateUrl);
     engine.engine().scenes().SetBuildList({"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json"});
     if (setup.withAds) {
-      services::ads::MobileAds::Instance().SetBehaviour(setup.ads);
+      knk_test::CurrentServices().ads().SetBehaviour(setup.ads);
       prefs.SetString("AndroidRewarded", "unit-rewarded");
       prefs.SetString("AndriodInterstitial", "unit-interstitial");
       prefs.SetInt("ConsentPopUp", 2);
@@ -122,7 +122,7 @@ TEST_F(MainMenu, FromTheFourthVisitTheMenuAsksForARatingUntilRatedElseShowsAnInt
     Menu m({.prefs = {{"EnableCount", c.visitsBefore}, {"RateGame", c.rated}}, .rateUrl = c.rateUrl});
     EXPECT_EQ(m.Shown("Canvas/RatePanel"), c.prompt);
     m.engine.Step(2);
-    const auto& shown = services::ads::MobileAds::Instance().adsOnScreen();
+    const auto& shown = knk_test::CurrentServices().ads().adsOnScreen();
     EXPECT_EQ(!shown.empty() && shown[0]->format() == services::ads::AdFormat::Interstitial, c.interstitial);
     auto* rate = m.Find("Canvas/Rate")->GetComponent<engine::CanvasGroup>();
     EXPECT_EQ(rate->interactable, !c.rateUrl.empty()) << "the rating controls are dimmed without a link";
@@ -138,11 +138,11 @@ TEST_F(MainMenu, TheThirdStarTintsThreeStarsThenOpensTheStoreASecondLater) {
     EXPECT_EQ(m.Find("Canvas/RatePanel/Panel/Stars/Star" + std::to_string(i))->GetComponent<engine::Image>()->color ==
                   m.canvas->rateBtnColor,
               i <= 3);
-  EXPECT_TRUE(services::LinkOpener::Instance().opened().empty());
+  EXPECT_TRUE(knk_test::CurrentServices().links().opened().empty());
   m.engine.StepSeconds(1.05f);
   EXPECT_FALSE(m.Shown("Canvas/RatePanel"));
-  ASSERT_EQ(services::LinkOpener::Instance().opened().size(), 1u);
-  EXPECT_EQ(services::LinkOpener::Instance().opened()[0].url, "market://details?id=knickknack");
+  ASSERT_EQ(knk_test::CurrentServices().links().opened().size(), 1u);
+  EXPECT_EQ(knk_test::CurrentServices().links().opened()[0].url, "market://details?id=knickknack");
   EXPECT_EQ(m.Saved("RateGame"), 1);
 }
 
@@ -163,7 +163,7 @@ TEST_F(MainMenu, TheMenuLinksOpenThroughTheLinkOpener) {
   ASSERT_TRUE(m.Press("Canvas/SettingsButton"));
   ASSERT_TRUE(m.Press("Canvas/Settings/Panel/Privacy"));
   ASSERT_TRUE(m.Press("Canvas/Settings/Panel/Like"));
-  const auto& opened = services::LinkOpener::Instance().opened();
+  const auto& opened = knk_test::CurrentServices().links().opened();
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0].url, "https://knickknack.studio/privacy-policy");
   EXPECT_EQ(opened[1].url, "https://www.facebook.com/knickknackstudio");
@@ -234,7 +234,7 @@ TEST_F(MainMenu, ASkinCostingExactlyTheCashIsBoughtAndSelectedAndOneShortCannotB
     }
     const int cash = price - c.cashBelowPrice;
     Menu m({.prefs = {{"PlayerCash", cash}}});
-    services::SocialSdk::Instance().Init([] {});
+    knk_test::CurrentServices().social().Init([] {});
     m.engine.Step(1);
     ASSERT_TRUE(m.Press("Canvas/Menu/Skins"));
     ASSERT_TRUE(m.Press("Canvas/SkinScreen/Next"));
@@ -248,7 +248,7 @@ TEST_F(MainMenu, ASkinCostingExactlyTheCashIsBoughtAndSelectedAndOneShortCannotB
     EXPECT_EQ(m.Cash(), "$ " + std::to_string(c.bought ? 0 : cash));
     EXPECT_EQ(m.Shown("Canvas/SkinScreen/Select"), c.bought);
     int purchases = 0;
-    for (const auto& e : services::SocialSdk::Instance().events()) purchases += e.name == "SkinPurchased";
+    for (const auto& e : knk_test::CurrentServices().social().events()) purchases += e.name == "SkinPurchased";
     EXPECT_EQ(purchases, c.bought ? 1 : 0);
     Clean();
   }

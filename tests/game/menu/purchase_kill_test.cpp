@@ -11,7 +11,6 @@
 #include "engine/scene/world.h"
 #include "game/menu/main_menu_canvas.h"
 #include "game/shell/shell_types.h"
-#include "services/common/reset_for_tests.h"
 #include "tests/support/kill_at_write.h"
 #include "tests/support/test_engine.h"
 
@@ -55,7 +54,6 @@ bool BuyTheSecondSkin(const fs::path& data) {
 }
 
 TEST(SkinPurchase, AKillAtAnyWriteOfAPurchaseLeavesTheCashAndTheSkinTogether) {
-  services::ResetAllForTests();
   const fs::path data = fs::path(testing::TempDir()) / ("knk-torn-purchase-" + std::to_string(getpid()));
   const Purchase before{kPrice, 0, 0, 0}, after{0, 1, 1, 1};
   bool finished = false;

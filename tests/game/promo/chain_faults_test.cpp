@@ -14,7 +14,6 @@
 #include "engine/scene/world.h"
 #include "game/promo/jov_cache.h"
 #include "game/promo/jov_settings.h"
-#include "services/common/reset_for_tests.h"
 #include "tests/game/ads/ads_fixture.h"
 #include "tests/game/promo/promo_fixture.h"
 #include "tests/support/test_engine.h"

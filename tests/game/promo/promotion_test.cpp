@@ -190,7 +190,7 @@ TEST_F(Promotion, EmptyAdUnitIdsAreWrittenEmptyAndTheAdsRequestNothing) {
   EXPECT_TRUE(eng->engine().prefs().HasKey("AndroidRewarded"));
   EXPECT_EQ(eng->engine().prefs().GetString("AndroidRewarded", "unset"), "");
   EXPECT_NE(eng->world().Find("AdsObject"), nullptr);  // awake, yet silent
-  EXPECT_TRUE(services::ads::MobileAds::Instance().loadRequests().empty());
+  EXPECT_TRUE(knk_test::CurrentServices().ads().loadRequests().empty());
 }
 
 TEST_F(Promotion, TheRotationStartsOverFromASavedSevenAndIsSavedForTheNextLaunch) {
@@ -238,7 +238,7 @@ TEST_F(Promotion, TwoPanelsShowTwoCreativesAndATapOpensTheStoreAndShowsTheNext) 
   eng->Step(2);
   EXPECT_EQ(Shown("PanelOne"), "Game A");
   EXPECT_EQ(Shown("PanelTwo"), "Game B");
-  auto& attribution = services::AttributionSdk::Instance();
+  auto& attribution = knk_test::CurrentServices().attribution();
   ASSERT_EQ(attribution.impressions().size(), 2u);
   EXPECT_EQ(attribution.impressions()[0].appId, "game.a");
   EXPECT_EQ(attribution.impressions()[0].campaign, "Native");
@@ -252,11 +252,11 @@ TEST_F(Promotion, TwoPanelsShowTwoCreativesAndATapOpensTheStoreAndShowsTheNext) 
   EXPECT_EQ(attribution.storeRequests()[0].appId, "game.a");
   EXPECT_EQ(attribution.storeRequests()[0].params.at("custom_para"), "Native");
   EXPECT_TRUE(attribution.storeRequests()[0].delivered);
-  ASSERT_EQ(services::LinkOpener::Instance().opened().size(), 1u);
-  EXPECT_EQ(services::LinkOpener::Instance().opened()[0].url, attribution.storeRequests()[0].link);
+  ASSERT_EQ(knk_test::CurrentServices().links().opened().size(), 1u);
+  EXPECT_EQ(knk_test::CurrentServices().links().opened()[0].url, attribution.storeRequests()[0].link);
 
   std::vector<std::string> events;
-  for (const auto& ev : services::CloudAnalytics::Instance().events())
+  for (const auto& ev : knk_test::CurrentServices().cloud().events())
     if (ev.name == "Native") events.push_back(ev.parameterName + "=" + ev.parameterValue);
   EXPECT_EQ(events, (std::vector<std::string>{"Game_A=Show", "Game_B=Show", "Game_C=Show", "Game_A=Click"}));
 }

@@ -56,7 +56,7 @@ class SettingsPanel : public ::testing::Test {
     EXPECT_FLOAT_EQ(c.b, rgb.b);
     EXPECT_EQ(MarkShown(name), !on);
   }
-  size_t Vibrations() const { return services::Vibration::Instance().calls().size(); }
+  size_t Vibrations() const { return knk_test::CurrentServices().vibration().calls().size(); }
 
   knk_test::TestEngine eng_;
   GameSettings* settings_ = nullptr;
@@ -116,7 +116,7 @@ TEST_F(SettingsPanel, TheVibrationButtonVibratesOnlyWhenSwitchingOn) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("Vibration", -1), 1);
   ExpectShows("Vibration", true, vibrationRgb_);
   ASSERT_EQ(Vibrations(), 1u);
-  EXPECT_EQ(services::Vibration::Instance().calls()[0].milliseconds, 100);
+  EXPECT_EQ(knk_test::CurrentServices().vibration().calls()[0].milliseconds, 100);
   ExpectShows("Sound", true, soundRgb_);
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Sound"));  // never written
 }

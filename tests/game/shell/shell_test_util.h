@@ -13,14 +13,12 @@
 #include "engine/scene/world.h"
 #include "game/shell/audio_manager.h"
 #include "game/shell/shell_types.h"
-#include "services/common/reset_for_tests.h"
 #include "tests/support/test_engine.h"
 
 namespace shell_test {
 
 inline knk_test::TestEngineOptions GameContent() {
   game::RegisterShellTypes();
-  services::ResetAllForTests();
   knk_test::TestEngineOptions options;
   options.contentDir = KNK_CONTENT_DIR;
   return options;

@@ -125,7 +125,7 @@ TEST_F(StartUp, AReturningPlayerNeverSeesThePromptAndReachesTheMenuAfterThreeSec
 TEST_F(StartUp, ThePrivacyPolicyOpensItsPageAndDoesNotAccept) {
   Launch(kFirst);
   Tap("ConsentPopup/Panel/Privacy Policy");
-  const auto& opened = services::LinkOpener::Instance().opened();
+  const auto& opened = knk_test::CurrentServices().links().opened();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].url, game::Constant::m_PrivacyPolicy);
   eng_.StepSeconds(5);

@@ -26,7 +26,7 @@ class LevelAnalytics : public spine_test::SpineTest {
   }
   // The social SDK answers in the frame after it is asked: ready before the level's first frame.
   static void StartSocial(knk_test::TestEngine& eng) {
-    services::SocialSdk::Instance().Init([] {});
+    knk_test::CurrentServices().social().Init([] {});
     eng.Step(1);
   }
 };
@@ -37,18 +37,18 @@ struct Sent {
 
 Sent Collect() {
   Sent s;
-  for (const auto& e : services::ProgressionAnalytics::Instance().events())
+  for (const auto& e : knk_test::CurrentServices().progression().events())
     s.progression.push_back(std::string(services::ProgressionStatusName(e.status)) + " " + e.progression02);
-  for (const auto& e : services::CloudAnalytics::Instance().events())
+  for (const auto& e : knk_test::CurrentServices().cloud().events())
     s.cloud.push_back(e.name + " " + e.parameterName + "=" + e.parameterValue);
-  for (const auto& e : services::SocialSdk::Instance().events())
+  for (const auto& e : knk_test::CurrentServices().social().events())
     for (const auto& [k, v] : e.params) s.social.push_back(e.name + " " + k + "=" + std::to_string(v));
   return s;
 }
 
 TEST_F(LevelAnalytics, AFirstWinReportsTheSameLevelNumberWhenStartedAndWhenWon) {
   Level lv({}, 1, 6, {}, StartSocial);
-  ASSERT_TRUE(services::SocialSdk::Instance().IsInitialized());
+  ASSERT_TRUE(knk_test::CurrentServices().social().IsInitialized());
   lv.StartPlay();
   lv.FindAll();
   lv.engine.StepSeconds(2.1f);

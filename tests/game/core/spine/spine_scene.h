@@ -19,7 +19,6 @@
 #include "game/hidden/level_handler.h"
 #include "game/hidden/objects_hidden.h"
 #include "game/hidden/timer.h"
-#include "services/common/reset_for_tests.h"
 #include "tests/support/test_engine.h"
 
 namespace spine_test {
@@ -108,13 +107,12 @@ class SpineLoadProbe : public engine::Component {
   void LoadLevel(int index) { requested.push_back(index); }
 };
 
-// Fresh services and statics before and after each case.
+// Fresh statics before and after each case (each engine has fresh services).
 class SpineTest : public ::testing::Test {
  protected:
   void SetUp() override { Clean(); }
   void TearDown() override { Clean(); }
   static void Clean() {
-    services::ResetAllForTests();
     game::GameHandler::gameState = game::GameState::LevelLoading;
     game::Objects_Hidden::OnObjectFound.Clear();
     SpineLoadProbe::requested.clear();
