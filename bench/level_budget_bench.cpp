@@ -29,6 +29,7 @@
 #include "game/shell/shell_types.h"
 #include "render_gl/gl_renderer.h"
 #include "render_gl/gl_surface.h"
+#include "services/services.h"
 
 namespace {
 
@@ -72,8 +73,10 @@ double SceneTriangles(engine::World& world) {
 void BM_LevelFrame(benchmark::State& state, LevelRef level) {
   game::RegisterGameTypes();
   game::RegisterShellTypes();
+  services::Services services;  // the game's phone services: before the engine, gone after it
   engine::ScopedEngine running(Config());
   engine::Engine& engine = *running;
+  services.AttachTo(engine);
   if (!Load(engine, level)) {
     state.SkipWithError("the level cannot be loaded");
     return;
@@ -125,8 +128,10 @@ std::string ReadText(const std::filesystem::path& file) {
 void BM_LevelLoad(benchmark::State& state, LevelRef level) {
   game::RegisterGameTypes();
   game::RegisterShellTypes();
+  services::Services services;  // the game's phone services: before the engine, gone after it
   engine::ScopedEngine running(Config());
   engine::Engine& engine = *running;
+  services.AttachTo(engine);
   std::filesystem::path file = level.file;
   if (level.buildIndex >= 0) {
     engine.scenes().LoadBuildList();

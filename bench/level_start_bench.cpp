@@ -27,6 +27,7 @@
 #include "engine/scene/world.h"
 #include "game/game_types.h"
 #include "game/shell/shell_types.h"
+#include "services/services.h"
 
 namespace {
 
@@ -99,7 +100,9 @@ void BM_LevelStart(benchmark::State& state) {
   int statics = 0;
   for (auto _ : state) {
     for (int run = 0; run < kRuns; ++run) {
+      services::Services services;  // the game's phone services: before the engine, gone after it
       engine::Engine engine(Config());
+      services.AttachTo(engine);
       engine.prefs().SetInt("Tutorial", 1);
       engine.prefs().SetInt("LevelCompleted", 1);
       engine.scenes().LoadBuildList();

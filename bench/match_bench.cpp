@@ -39,6 +39,7 @@
 #include "game/match/camera_plane.h"
 #include "game/match/drag_rigidbody.h"
 #include "game/shell/shell_types.h"
+#include "services/services.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ struct Tray {
     config.platform.screenHeight = 1920;
     running = std::make_unique<engine::ScopedEngine>(config);
     eng = &running->get();
+    services.AttachTo(*eng);
     eng->prefs().SetInt("Tutorial", 1);
     eng->scenes().LoadBuildList();
     const auto& list = eng->scenes().buildList();
@@ -99,6 +101,7 @@ struct Tray {
            p.z < kTrayFar + 0.05f;
   }
   float dt;
+  services::Services services;  // the game's phone services: before the engine, gone after it
   std::unique_ptr<engine::ScopedEngine> running;
   engine::Engine* eng = nullptr;
 };

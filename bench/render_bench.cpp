@@ -22,6 +22,7 @@
 #include "game/shell/shell_types.h"
 #include "render_gl/gl_renderer.h"
 #include "render_gl/gl_surface.h"
+#include "services/services.h"
 
 namespace {
 
@@ -38,8 +39,10 @@ void BM_DrawFirstLevel(benchmark::State& state) {
   config.contentDir = KNK_CONTENT_DIR;
   config.platform.screenWidth = 1080;
   config.platform.screenHeight = 1920;
+  services::Services services;  // the game's phone services: before the engine, gone after it
   engine::ScopedEngine running(std::move(config));
   engine::Engine& engine = *running;
+  services.AttachTo(engine);
   engine.prefs().SetInt("Tutorial", 1);
   engine.scenes().SetBuildList({"scenes/Splash.json", "scenes/MainMenu.json", "scenes/Level1.json"});
   if (!engine.scenes().LoadSceneNow(2)) {

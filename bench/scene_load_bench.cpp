@@ -25,6 +25,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "game/game_types.h"
+#include "services/services.h"
 
 namespace {
 
@@ -576,7 +577,9 @@ BENCHMARK(BM_SceneUnload)->Unit(benchmark::kMillisecond);
 void BM_ShippedSceneLoad(benchmark::State& state, const char* file) {
   game::RegisterGameTypes();
   engine::EngineConfig config = BenchConfig();
+  services::Services services;  // the game's phone services: before the engine, gone after it
   engine::Engine engine(config);
+  services.AttachTo(engine);
   engine::World& world = engine.world();
   engine::SceneLoader loader(world, &engine.resources());
   std::string error;
