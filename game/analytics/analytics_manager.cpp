@@ -19,8 +19,9 @@ void AnalyticsManager::GA_Event(GAEvent gAEvent, const std::string& parameterVal
     default: return;
   }
   // Class-wide: the running game's services.
-  services::Of(engine::CurrentEngine()).progression().NewProgressionEvent(status, engine::Application::version(),
-                                                                 parameterValue);
+  services::Of(engine::CurrentEngine())
+      .progression()
+      .NewProgressionEvent(status, engine::Application::version(), parameterValue);
 }
 
 void AnalyticsManager::LogFbEvent(const std::string& eventTag, const std::string& eventParameter,

@@ -153,7 +153,7 @@ void MobileAds::Initialize(InitComplete done) {
   mainThread_ = std::this_thread::get_id();
   ReadBehaviourFile();
   Record("Initialize", nullptr);
-  queue_.EnsureAttached();                 // the completion's posts are served from the next frame
+  queue_.EnsureAttached();                    // the completion's posts are served from the next frame
   std::string folder = events_.dataFolder();  // the worker must not reach into the engine
   const uint64_t generation = generation_;
   std::lock_guard lock(workersMutex_);
@@ -205,7 +205,7 @@ void MobileAds::StartShow(FullScreenAd& ad) {
   std::shared_ptr<FullScreenAd> held = std::static_pointer_cast<FullScreenAd>(ad.shared_from_this());
   engine::World* world = HostWorld();
   if (!ad.IsLoaded() || behaviour_.failShows || !world) {
-    const std::string message = !ad.IsLoaded() ? "The ad is not ready to be shown"
+    const std::string message = !ad.IsLoaded()         ? "The ad is not ready to be shown"
                                 : behaviour_.failShows ? "The test ad was set to fail to show"
                                                        : "No screen to show the ad on";
     // The SDK runs what it queued for its next tick itself.

@@ -159,7 +159,7 @@ class MobileAds : public std::enable_shared_from_this<MobileAds> {
   std::vector<ShownBanner> banners_;
   engine::Ref<TestAdsHost> host_;
   const TestAdsHost* hostIdentity_ = nullptr;  // compared only, never followed
-  engine::Engine* hostEngine_ = nullptr;        // whose world the host and the ads on screen are in
+  engine::Engine* hostEngine_ = nullptr;       // whose world the host and the ads on screen are in
 
   std::atomic<std::thread::id> mainThread_;
   std::atomic<int> initsCompleted_ = 0;

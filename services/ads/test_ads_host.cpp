@@ -61,8 +61,8 @@ std::string TestAdsHost::CountdownText(double secondsLeft) {
   return std::to_string(static_cast<long long>(whole));
 }
 
-TestAdsHost::Overlay TestAdsHost::BuildFullScreen(engine::World& world, std::weak_ptr<MobileAds> sdk,
-                                                  AdFormat format, const std::string& unitId, uint64_t ad) {
+TestAdsHost::Overlay TestAdsHost::BuildFullScreen(engine::World& world, std::weak_ptr<MobileAds> sdk, AdFormat format,
+                                                  const std::string& unitId, uint64_t ad) {
   engine::GameObject& root = world.CreateObject("TestAd");
   world.DontDestroyOnLoad(root);
   root.AddComponent<engine::Canvas>()->sortingOrder = kAdsSortingOrder;

@@ -22,10 +22,10 @@ void ProgressionAnalytics::NewProgressionEvent(ProgressionStatus status, const s
                                                const std::string& progression02) {
   received_.push_back({status, progression01, progression02, initialized(), events_.Stamp()});
   events_.Record("progression", "NewProgressionEvent",
-                     {{"status", ProgressionStatusName(status)},
-                      {"progression01", progression01},
-                      {"progression02", progression02},
-                      {"initialized", initialized()}});
+                 {{"status", ProgressionStatusName(status)},
+                  {"progression01", progression01},
+                  {"progression02", progression02},
+                  {"initialized", initialized()}});
 }
 
 }  // namespace services

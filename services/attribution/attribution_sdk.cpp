@@ -42,7 +42,7 @@ void AttributionSdk::RecordCrossPromoteImpression(const std::string& appId, cons
                                                   const Params& params) {
   impressions_.push_back({appId, campaign, params, events_.Stamp()});
   events_.Record("attribution", "RecordCrossPromoteImpression",
-                     {{"app_id", appId}, {"campaign", campaign}, {"params", params}});
+                 {{"app_id", appId}, {"campaign", campaign}, {"params", params}});
 }
 
 void AttributionSdk::AttributeAndOpenStoreFor(const std::string& appId, const std::string& campaign,
@@ -51,14 +51,14 @@ void AttributionSdk::AttributeAndOpenStoreFor(const std::string& appId, const st
   const size_t index = storeRequests_.size();
   storeRequests_.push_back({appId, campaign, params, link, events_.Stamp(), false});
   events_.Record("attribution", "AttributeAndOpenStore",
-                     {{"app_id", appId}, {"campaign", campaign}, {"params", params}});
+                 {{"app_id", appId}, {"campaign", campaign}, {"params", params}});
   engine::Ref<engine::Component> receiver(&target);
   // The queue is this SDK's neighbour in its services object: it never runs
   // this once the SDK is gone.
   queue_.Post([this, index, receiver, appId, link] {
     auto* r = dynamic_cast<StoreLinkReceiver*>(receiver.get());
     events_.Record("attribution", "StoreLinkGenerated",
-                       {{"app_id", appId}, {"link", link}, {"delivered", r != nullptr}});
+                   {{"app_id", appId}, {"link", link}, {"delivered", r != nullptr}});
     if (!r) {
       engine::Debug::Log("Store link not delivered: its receiver is gone");
       return;

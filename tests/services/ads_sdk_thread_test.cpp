@@ -48,7 +48,8 @@ TEST_F(ServicesAdsSdkThreads, WithoutATestWaitingTheMainThreadStillTakesTheHandO
     eng.Step(1);
     std::optional<uint64_t> ranInFrame;
     MobileAds& sdk = eng.services().ads();
-    sdk.Initialize([&](const InitializationStatus&) { sdk.RunOnMainThread([&] { ranInFrame = eng.engine().frame(); }); });
+    sdk.Initialize(
+        [&](const InitializationStatus&) { sdk.RunOnMainThread([&] { ranInFrame = eng.engine().frame(); }); });
     eng.Step(3);
     ASSERT_TRUE(ranInFrame.has_value());
     EXPECT_EQ(*ranInFrame, 3u);  // the worker is waited for in frame 2; its hand-over runs in frame 3

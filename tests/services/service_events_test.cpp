@@ -62,7 +62,7 @@ TEST_F(ServicesEventFile, EveryCallOfASessionIsOneLine) {
   knk_test::CurrentServices().social().ActivateApp();
   knk_test::CurrentServices().social().LogAppEvent("SkinPurchased", std::nullopt, {{"skin", 4}});
   knk_test::CurrentServices().attribution().RecordCrossPromoteImpression("com.maker.blocks", "Native",
-                                                                    {{"custom_param", "val2"}});
+                                                                         {{"custom_param", "val2"}});
   auto* panel = eng.world().CreateObject("Panel").AddComponent<Panel>();
   knk_test::CurrentServices().attribution().AttributeAndOpenStore("com.maker.blocks", "Native", {}, *panel);
   eng.Step(1);

@@ -35,11 +35,12 @@ TEST_F(AdsService, ConsentIsPassedToTheThreeNetworksOnlyWhenAcceptedAndNotYetPas
     setup.consent = c.before;
     AdsScene s(setup);  // the service's creation
     using namespace services::ads;
-    EXPECT_EQ(knk_test::CurrentServices().gdprNetwork().gdprConsent(), c.passed ? std::optional<bool>(true) : std::nullopt);
-    EXPECT_EQ(knk_test::CurrentServices().ageNetwork().hasUserConsent(), c.passed ? std::optional<bool>(true) : std::nullopt);
-    EXPECT_EQ(knk_test::CurrentServices().flagNetwork().consent(), c.passed ? std::optional<bool>(true) : std::nullopt);
+    services::Services& sent = knk_test::CurrentServices();
+    EXPECT_EQ(sent.gdprNetwork().gdprConsent(), c.passed ? std::optional<bool>(true) : std::nullopt);
+    EXPECT_EQ(sent.ageNetwork().hasUserConsent(), c.passed ? std::optional<bool>(true) : std::nullopt);
+    EXPECT_EQ(sent.flagNetwork().consent(), c.passed ? std::optional<bool>(true) : std::nullopt);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("ConsentPopUp"), c.after);
-    EXPECT_EQ(knk_test::CurrentServices().ageNetwork().isAgeRestrictedUser(), std::nullopt);  // only RestrictAge sets it
+    EXPECT_EQ(sent.ageNetwork().isAgeRestrictedUser(), std::nullopt);  // only RestrictAge sets it
   }
 }
 
