@@ -186,8 +186,8 @@ void MobileAds::RunOnMainThread(std::function<void()> action) {
 }
 
 int MobileAds::DeviceSafeWidth() const {
-  const engine::Engine* e = events_.engine();
-  return e ? static_cast<int>(const_cast<engine::Engine*>(e)->platform().safeAreaWidth()) : 0;
+  engine::Engine* e = events_.engine();
+  return e ? static_cast<int>(e->platform().safeAreaWidth()) : 0;
 }
 
 void MobileAds::StartLoad(AdObject& ad) {
