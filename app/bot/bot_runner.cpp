@@ -64,7 +64,7 @@ int LevelCount(const std::filesystem::path& contentDir) {
 std::string ScreenName(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
 std::filesystem::path FreshFolder(const std::filesystem::path& parent, const PlaySetup& setup) {
-  const auto dir = parent / ("level" + std::to_string(setup.level) + "-v" + std::to_string(setup.variant) + "-" +
+  auto dir = parent / ("level" + std::to_string(setup.level) + "-v" + std::to_string(setup.variant) + "-" +
                              ScreenName(setup.width, setup.height) + "-seed" + std::to_string(setup.seed) +
                              (setup.newPlayer ? "-new" : ""));
   std::error_code ec;

@@ -27,7 +27,7 @@ void CloudAnalytics::CheckAndFixDependenciesAsync(CheckDone done) {
   workers_.emplace_back(&CloudAnalytics::RunCheck, this, std::move(done), status_, std::move(folder), generation_);
 }
 
-void CloudAnalytics::RunCheck(CheckDone done, DependencyStatus status, std::string dataFolder,
+void CloudAnalytics::RunCheck(const CheckDone& done, DependencyStatus status, const std::string& dataFolder,
                               uint64_t generation) {
   {
     std::unique_lock lock(mutex_);

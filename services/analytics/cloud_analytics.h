@@ -71,7 +71,7 @@ class CloudAnalytics {
   void Reset();
 
  private:
-  void RunCheck(CheckDone done, DependencyStatus status, std::string dataFolder, uint64_t generation);
+  void RunCheck(const CheckDone& done, DependencyStatus status, const std::string& dataFolder, uint64_t generation);
   std::vector<std::thread> TakeWorkers();
 
   const ServiceEvents& events_;

@@ -23,7 +23,7 @@ TEST_F(ServicesMainThreadQueue, ACallbackRunsInTheNextFrameInOrderAndNeverInside
   eng.Step(2);
   MainThreadQueue& queue = knk_test::CurrentServices().queue();
   std::vector<std::string> seen;
-  auto note = [&](std::string what) { seen.push_back(what + "@" + std::to_string(eng.engine().frame())); };
+  auto note = [&](const std::string& what) { seen.push_back(what + "@" + std::to_string(eng.engine().frame())); };
 
   queue.Post([&] { note("first"); });
   queue.Post([&] {

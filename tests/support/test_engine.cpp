@@ -12,7 +12,7 @@ TestEngineOptions FixtureContent(std::string_view folder) {
   return options;
 }
 
-TestEngine::TestEngine(TestEngineOptions options)
+TestEngine::TestEngine(const TestEngineOptions& options)
     : ownServices_(options.services ? nullptr : std::make_unique<services::Services>()),
       services_(options.services ? options.services : ownServices_.get()),
       dt_(options.dt) {

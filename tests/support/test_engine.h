@@ -35,7 +35,7 @@ TestEngineOptions FixtureContent(std::string_view folder);
 
 class TestEngine {
  public:
-  explicit TestEngine(TestEngineOptions options = {});
+  explicit TestEngine(const TestEngineOptions& options = {});
 
   engine::Engine& engine() { return engine_->get(); }
   engine::World& world() { return (*engine_)->world(); }

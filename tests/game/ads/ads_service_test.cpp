@@ -13,7 +13,6 @@ using ads_test::AdsSetup;
 using ads_test::Behaviour;
 using game::RewardType;
 using services::ads::AdFormat;
-using services::ads::MobileAds;
 using AdsService = ads_test::AdsTest;
 
 int Requests(AdFormat format) {

@@ -9,7 +9,6 @@
 namespace {
 
 using ads_test::AdsScene;
-using services::ads::MobileAds;
 using AdsServiceStart = ads_test::AdsTest;
 
 TEST_F(AdsServiceStart, TheSdksCompletionReachesTheServiceOnTheMainThreadAFrameAfterTheWorkerEnds) {

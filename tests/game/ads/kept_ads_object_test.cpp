@@ -7,7 +7,6 @@
 namespace {
 
 using KeptAdsObject = ads_test::AdsTest;
-using services::ads::MobileAds;
 
 TEST_F(KeptAdsObject, IsWokenOnceAndKeptWithItsLoadedAdsWhenTheLevelLoadsAgain) {
   assist_test::ShippedLevel s;

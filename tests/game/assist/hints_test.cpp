@@ -16,11 +16,9 @@ using assist_test::kHintButton;
 using assist_test::kHintClose;
 using assist_test::kHintNotice;
 using assist_test::kHintVideo;
-using assist_test::LevelSetup;
 using assist_test::ShippedLevel;
 using game::GameState;
 using game::RewardType;
-using services::ads::MobileAds;
 using HintOffer = assist_test::AssistTest;
 
 services::ads::AdsBehaviour NoVideos() { return ads_test::Behaviour(1, true, 3, /*failLoads=*/true); }

@@ -10,11 +10,9 @@ namespace {
 using assist_test::kReviveCash;
 using assist_test::kReviveClose;
 using assist_test::kReviveVideo;
-using assist_test::LevelSetup;
 using assist_test::ShippedLevel;
 using game::GameState;
 using game::RewardType;
-using services::ads::MobileAds;
 using Revive = assist_test::AssistTest;
 
 services::ads::AdsBehaviour NoVideos() { return ads_test::Behaviour(1, true, 3, /*failLoads=*/true); }
