@@ -65,8 +65,8 @@ std::string ScreenName(int w, int h) { return std::to_string(w) + "x" + std::to_
 
 std::filesystem::path FreshFolder(const std::filesystem::path& parent, const PlaySetup& setup) {
   auto dir = parent / ("level" + std::to_string(setup.level) + "-v" + std::to_string(setup.variant) + "-" +
-                             ScreenName(setup.width, setup.height) + "-seed" + std::to_string(setup.seed) +
-                             (setup.newPlayer ? "-new" : ""));
+                       ScreenName(setup.width, setup.height) + "-seed" + std::to_string(setup.seed) +
+                       (setup.newPlayer ? "-new" : ""));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir, ec);
