@@ -3,10 +3,16 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/audio/audio_clip_codec.h"
 #include "engine/core/log.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/resources.h"
 
 namespace engine {
+
+void AudioClip::Reflect(Reflector<AudioClip>& r) {
+  r.Field("file", &AudioClip::file).Field("length", &AudioClip::length);
+}
 namespace {
 
 uint32_t U32(const unsigned char* p) {
@@ -123,3 +129,5 @@ bool FieldCodec<const AudioClip*>::Read(const AudioClip*& v, const JsonIn& in, L
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::AudioClip)

@@ -140,6 +140,3 @@ class TypeRegistry {
 TypeRegistry& Types();
 
 }  // namespace engine
-
-// For now, while headers still describe their types inline.
-#include "engine/scene/reflector.h"  // IWYU pragma: export

@@ -4,10 +4,13 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 #include "services/analytics/progression_analytics.h"
 #include "services/social/social_sdk.h"
 
 namespace game {
+
+void AnalyticsManager::Reflect(engine::Reflector<AnalyticsManager>&) {}
 
 void AnalyticsManager::Awake() { services::ProgressionAnalytics::Instance().Initialize(); }
 
@@ -35,3 +38,5 @@ void AnalyticsManager::LogFbEvent(const std::string& eventTag, const std::string
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::AnalyticsManager)

@@ -3,9 +3,12 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/scene/reflector.h"
 #include "services/analytics/cloud_analytics.h"
 
 namespace game {
+
+void InitFireBase::Reflect(engine::Reflector<InitFireBase>&) {}
 namespace {
 
 // On the service's worker thread: it touches nothing but the flag and the
@@ -33,3 +36,5 @@ void InitFireBase::FireBaseEvent(const std::string& name, const std::string& par
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::InitFireBase)

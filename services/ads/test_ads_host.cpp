@@ -4,6 +4,7 @@
 
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -12,6 +13,8 @@
 #include "services/ads/mobile_ads.h"
 
 namespace services::ads {
+
+void TestAdsHost::Reflect(engine::Reflector<TestAdsHost>&) {}
 namespace {
 
 constexpr int kAdsSortingOrder = 30000;  // above every canvas of the game
@@ -95,3 +98,5 @@ engine::GameObject* TestAdsHost::BuildBanner(AdSize size, AdPosition position) {
 }
 
 }  // namespace services::ads
+
+KNK_REFLECTED(services::ads::TestAdsHost)

@@ -18,7 +18,7 @@ namespace services::ads {
 class TestAdsHost final : public engine::Component {
  public:
   static constexpr const char* kTypeName = "TestAdsHost";
-  static void Reflect(engine::Reflector<TestAdsHost>&) {}
+  static void Reflect(engine::Reflector<TestAdsHost>&);
 
   void Update() override;
   void OnDestroy() override;

@@ -13,6 +13,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 
 namespace knk_test {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/physics/physics.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "tests/support/test_engine.h"
 
