@@ -35,6 +35,7 @@ void Animator::Reflect(Reflector<Animator>& r) {
       .Action("ResetTrigger", &Animator::ResetTrigger)
       .Action("Play", &Animator::Play);
 }
+
 namespace {
 
 // Frame times add up with rounding; a clip time this close to a key or an

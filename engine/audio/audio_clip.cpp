@@ -13,6 +13,7 @@ namespace engine {
 void AudioClip::Reflect(Reflector<AudioClip>& r) {
   r.Field("file", &AudioClip::file).Field("length", &AudioClip::length);
 }
+
 namespace {
 
 uint32_t U32(const unsigned char* p) {

@@ -23,6 +23,7 @@ void AudioSource::Reflect(Reflector<AudioSource>& r) {
 }
 
 void AudioListener::Reflect(Reflector<AudioListener>&) {}
+
 namespace {
 
 // Frame times add up with rounding; this close to its length a clip has ended.

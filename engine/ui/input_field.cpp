@@ -19,6 +19,7 @@ void InputField::Reflect(Reflector<InputField>& r) {
       .Action("Focus", &InputField::Focus)
       .Action("EndEdit", &InputField::EndEdit);
 }
+
 namespace {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }

@@ -8,6 +8,7 @@
 namespace game {
 
 void FBAnalytics::Reflect(engine::Reflector<FBAnalytics>&) {}
+
 namespace {
 
 int g_targetFrameRate = -1;

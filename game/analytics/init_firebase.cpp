@@ -9,6 +9,7 @@
 namespace game {
 
 void InitFireBase::Reflect(engine::Reflector<InitFireBase>&) {}
+
 namespace {
 
 // On the service's worker thread: it touches nothing but the flag and the
