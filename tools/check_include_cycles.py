@@ -29,7 +29,8 @@ PROJECT_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"((?:%s)/[^"]+)"' % "|
 # The loader's own headers, which may: the plumbing itself, the data-file
 # reader, the scene's internal side, a field type's codec (*_codec.h) and a
 # data file's reader (*_json.h). Their users are .cpp files.
-LOADER_HEADER = re.compile(r"^(engine/scene/(field_codec|reflector|record_file)\.h|engine/scene/detail/.*|.*_codec\.h|.*_json\.h)$")
+LOADER_HEADER = re.compile(r"^(engine/scene/(field_codec|reflector|record_file)\.h"
+                           r"|engine/scene/detail/.*|.*_codec\.h|.*_json\.h)$")
 
 
 def module_of(path):

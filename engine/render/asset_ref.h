@@ -1,9 +1,9 @@
 // A field holding a render asset (a material, a sprite) by path.
 //
 // In a scene file the field is the asset's path under content/resources
-// ("GhostMaterial", "Sprites/Star") or null (asset_ref_codec.h reads it). The reference keeps the asset
-// alive: assets are made shared, so a renderer may hold one (or a copy made
-// for it) for as long as it likes.
+// ("GhostMaterial", "Sprites/Star") or null; asset_ref_codec.h reads it. The
+// reference keeps the asset alive: assets are made shared, so a renderer may
+// hold one (or a copy made for it) for as long as it likes.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The render module's types by name for scene files, and the descriptions of
+// its types that have no .cpp of their own (lights, outlines, sprites).
 #include "engine/camera/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"

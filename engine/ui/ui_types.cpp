@@ -1,4 +1,5 @@
-#include "engine/scene/reflection.h"
+// The UI's types by name for scene files, and the descriptions of its types
+// that have no .cpp of their own (canvases, graphics, rect transforms).
 #include "engine/scene/reflector.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
