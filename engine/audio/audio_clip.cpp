@@ -50,7 +50,7 @@ bool ReadWavHeader(const std::filesystem::path& file, WavInfo& info, std::string
       byteRate = U32(fmt + 8);
       info.bitsPerSample = U16(fmt + 14);
       haveFormat = true;
-      in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
+      in.seekg(static_cast<std::streamoff>(size) - 16 + (size & 1), std::ios::cur);
     } else if (id == "data") {
       if (!haveFormat || byteRate == 0) {
         error = "has no usable format before its sound data";

@@ -35,8 +35,6 @@ void ConvexHullCollider::Reflect(Reflector<ConvexHullCollider>& r) {
   r.Base<Collider>().Field("mesh", &ConvexHullCollider::mesh);
 }
 
-using physics_detail::Impl;
-
 Collider::~Collider() {
   // Only when the world goes without hooks; OnDisable has usually removed it.
   if (rec_ && physics_) physics_detail::ImplOf(*physics_).RemoveCollider(*this, true);

@@ -117,9 +117,8 @@ class Reflector {
   template <class C>
   Reflector& Action(const char* name, void (C::*method)()) {
     static_assert(std::is_base_of_v<C, T>);
-    info_.actions_.push_back({name, ArgKind::None, [method](void* o, const ActionArg&) {
-                                (detail::Self<T>(o)->*method)();
-                              }});
+    info_.actions_.push_back(
+        {name, ArgKind::None, [method](void* o, const ActionArg&) { (detail::Self<T>(o)->*method)(); }});
     return *this;
   }
 
@@ -150,8 +149,7 @@ const TypeInfo& TypeInfo::Of() {
     made->name_ = T::kTypeName;
     Reflector<T> r(*made);
     T::Reflect(r);
-    if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&
-                  std::is_default_constructible_v<T>) {
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
       made->create_ = &detail::CreateComponent<T>;
       made->hooks_ = detail::HookMaskOf<T>();
     }
