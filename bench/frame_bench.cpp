@@ -5,6 +5,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/component.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 
 namespace {
@@ -39,7 +40,8 @@ void BM_FrameStep(benchmark::State& state) {
   engine::World& world = engine.world();
   for (int i = 0; i < count; ++i) {
     engine::GameObject& o = world.CreateObject("Crate " + std::to_string(i));
-    o.transform().SetLocalPosition({static_cast<float>(i % 100), 0.0f, static_cast<float>(i / 100)});
+    const int row = i / 100;
+    o.transform().SetLocalPosition({static_cast<float>(i % 100), 0.0f, static_cast<float>(row)});
     auto* d = o.AddComponent<Drifter>();
     d->velocity = {0.0f, 0.01f * static_cast<float>(i % 7), 0.0f};
   }

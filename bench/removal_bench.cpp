@@ -18,6 +18,7 @@
 #include "engine/routine/routine.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/component.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/component.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "engine/runtime/facades.h"
 #include "engine/runtime/engine_types.h"
 #include "engine/scene/component.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 #include "game/game_types.h"

@@ -14,6 +14,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/engine_types.h"
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 

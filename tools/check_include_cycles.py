@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Checks the engine's include graph: its modules (the folders of engine/)
 must include one another without a cycle, and no module may include another
-module's detail/ folder (its internal side).
+module's detail/ folder (its internal side). Also keeps the scene loader's
+plumbing (the field codecs and the Reflector's body) out of headers: no
+header of the engine, the game, the services or the app reaches
+field_codec.h or reflector.h, directly or through other headers, except the
+loader's own (see LOADER_HEADER).
 
     tools/check_include_cycles.py [--root DIR]
 
@@ -16,6 +20,18 @@ import sys
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"(engine/[^"]+)"', re.MULTILINE)
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".inl")
 
+# What a header may not reach: the JSON reading of every field type.
+PLUMBING = ("engine/scene/field_codec.h", "engine/scene/reflector.h")
+# The folders whose headers are checked for it, and the includes followed.
+PROJECT_FOLDERS = ("engine", "game", "services", "app", "render_gl", "audio_mixer")
+PROJECT_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"((?:%s)/[^"]+)"' % "|".join(PROJECT_FOLDERS),
+                             re.MULTILINE)
+# The loader's own headers, which may: the plumbing itself, the data-file
+# reader, the scene's internal side, a field type's codec (*_codec.h) and a
+# data file's reader (*_json.h). Their users are .cpp files.
+LOADER_HEADER = re.compile(r"^(engine/scene/(field_codec|reflector|record_file)\.h"
+                           r"|engine/scene/detail/.*|.*_codec\.h|.*_json\.h)$")
+
 
 def module_of(path):
     """engine/physics/detail/impl.h -> physics; engine/foo.h -> None."""
@@ -23,23 +39,23 @@ def module_of(path):
     return parts[1] if len(parts) > 2 and parts[0] == "engine" else None
 
 
-def read_includes(root):
-    """{file: [(line, included file)]} for every source file under engine/."""
+def read_includes(root, folders=("engine",), pattern=INCLUDE):
+    """{file: [(line, included file)]} for every source file under `folders`."""
     includes = {}
-    base = os.path.join(root, "engine")
-    for folder, _, files in os.walk(base):
-        for name in sorted(files):
-            if not name.endswith(SOURCE_ENDINGS):
-                continue
-            full = os.path.join(folder, name)
-            rel = os.path.relpath(full, root).replace(os.sep, "/")
-            with open(full, encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            found = []
-            for m in INCLUDE.finditer(text):
-                line = text.count("\n", 0, m.start()) + 1
-                found.append((line, m.group(1)))
-            includes[rel] = found
+    for top in folders:
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(files):
+                if not name.endswith(SOURCE_ENDINGS):
+                    continue
+                full = os.path.join(folder, name)
+                rel = os.path.relpath(full, root).replace(os.sep, "/")
+                with open(full, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+                found = []
+                for m in pattern.finditer(text):
+                    line = text.count("\n", 0, m.start()) + 1
+                    found.append((line, m.group(1)))
+                includes[rel] = found
     return includes
 
 
@@ -99,6 +115,43 @@ def detail_reaches(includes):
     return out
 
 
+def plumbing_reaches(includes):
+    """Headers outside the loader that reach its plumbing: [(header, chain)],
+    the chain being the shortest run of includes from the header to it as
+    ["a.h:3", "b.h:12", "engine/scene/field_codec.h"]."""
+    out = []
+    for header in sorted(includes):
+        if not header.endswith((".h", ".hpp")) or LOADER_HEADER.match(header):
+            continue
+        # Breadth first, so the chain named is a shortest one.
+        came = {header: None}
+        queue = [header]
+        reached = None
+        while queue and not reached:
+            nxt = []
+            for source in queue:
+                for line, target in includes.get(source, []):
+                    if target in came:
+                        continue
+                    came[target] = (source, line)
+                    if target in PLUMBING:
+                        reached = target
+                        break
+                    nxt.append(target)
+                if reached:
+                    break
+            queue = nxt
+        if reached:
+            chain = [reached]
+            step = came[reached]
+            while step:
+                source, line = step
+                chain.insert(0, f"{source}:{line}")
+                step = came[source]
+            out.append((header, chain))
+    return out
+
+
 def check(root):
     """The faults of the engine under `root`, as printable lines."""
     includes = read_includes(root)
@@ -116,6 +169,9 @@ def check(root):
         del graph[cycle[0]][cycle[1]]
     for source, line, target in detail_reaches(includes):
         faults.append(f"{source}:{line} includes {target}, the internal side of another module")
+    project = read_includes(root, PROJECT_FOLDERS, PROJECT_INCLUDE)
+    for header, chain in plumbing_reaches(project):
+        faults.append(f"{header} pulls in the scene loader's plumbing: " + " -> ".join(chain))
     return faults
 
 
@@ -131,7 +187,7 @@ def main(argv=None):
         print(fault, file=sys.stderr)
     if faults:
         return 1
-    print("engine includes: no cycle")
+    print("engine includes: no cycle; no header pulls in the scene loader's plumbing")
     return 0
 
 

@@ -3,10 +3,40 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/animation_clip_codec.h"
 #include "engine/core/log.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/resources.h"
+#include "engine/ui/action_arg_codec.h"
 
 namespace engine {
+
+template <>
+struct FieldCodec<KeyValue> : PlainCodec {
+  static bool Read(KeyValue& v, const JsonIn& in, LoadContext& ctx, std::string& error);
+};
+
+void Keyframe::Reflect(Reflector<Keyframe>& r) {
+  r.Field("time", &Keyframe::time).Field("value", &Keyframe::value).Field("ease", &Keyframe::ease);
+}
+
+void AnimationTrack::Reflect(Reflector<AnimationTrack>& r) {
+  r.Field("path", &AnimationTrack::path)
+      .Field("property", &AnimationTrack::property)
+      .Field("ease", &AnimationTrack::ease)
+      .Field("keys", &AnimationTrack::keys);
+}
+
+void AnimationEvent::Reflect(Reflector<AnimationEvent>& r) {
+  r.Field("time", &AnimationEvent::time).Field("method", &AnimationEvent::method).Field("arg", &AnimationEvent::arg);
+}
+
+void AnimationClip::Reflect(Reflector<AnimationClip>& r) {
+  r.Field("length", &AnimationClip::length)
+      .Field("loop", &AnimationClip::loop)
+      .Field("tracks", &AnimationClip::tracks)
+      .Field("events", &AnimationClip::events);
+}
 
 bool FieldCodec<KeyValue>::Read(KeyValue& v, const JsonIn& in, LoadContext&, std::string& error) {
   v = KeyValue{};
@@ -184,3 +214,8 @@ bool FieldCodec<const AnimationClip*>::Read(const AnimationClip*& v, const JsonI
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::Keyframe)
+KNK_REFLECTED(engine::AnimationTrack)
+KNK_REFLECTED(engine::AnimationEvent)
+KNK_REFLECTED(engine::AnimationClip)

@@ -38,7 +38,6 @@
 
 #include "engine/core/easing.h"
 #include "engine/scene/reflection.h"
-#include "engine/ui/action_arg_codec.h"
 
 namespace engine {
 
@@ -50,16 +49,9 @@ struct KeyValue {
   int count = 0;
 };
 
-template <>
-struct FieldCodec<KeyValue> : PlainCodec {
-  static bool Read(KeyValue& v, const JsonIn& in, LoadContext& ctx, std::string& error);
-};
-
 struct Keyframe {
   static constexpr const char* kTypeName = "Keyframe";
-  static void Reflect(Reflector<Keyframe>& r) {
-    r.Field("time", &Keyframe::time).Field("value", &Keyframe::value).Field("ease", &Keyframe::ease);
-  }
+  static void Reflect(Reflector<Keyframe>& r);
   float time = 0;
   KeyValue value;
   std::string ease;  // the curve to the next key; empty: the track's
@@ -75,12 +67,7 @@ AnimatedProperty AnimatedPropertyFromName(std::string_view name);
 
 struct AnimationTrack {
   static constexpr const char* kTypeName = "AnimationTrack";
-  static void Reflect(Reflector<AnimationTrack>& r) {
-    r.Field("path", &AnimationTrack::path)
-        .Field("property", &AnimationTrack::property)
-        .Field("ease", &AnimationTrack::ease)
-        .Field("keys", &AnimationTrack::keys);
-  }
+  static void Reflect(Reflector<AnimationTrack>& r);
   std::string path;  // below the animator's object; empty for the object itself
   std::string property;
   std::string ease;  // the curve of keys that name none; empty: linear
@@ -93,9 +80,7 @@ struct AnimationTrack {
 
 struct AnimationEvent {
   static constexpr const char* kTypeName = "AnimationEvent";
-  static void Reflect(Reflector<AnimationEvent>& r) {
-    r.Field("time", &AnimationEvent::time).Field("method", &AnimationEvent::method).Field("arg", &AnimationEvent::arg);
-  }
+  static void Reflect(Reflector<AnimationEvent>& r);
   float time = 0;
   std::string method;
   ActionArg arg;
@@ -103,12 +88,7 @@ struct AnimationEvent {
 
 struct AnimationClip {
   static constexpr const char* kTypeName = "AnimationClip";
-  static void Reflect(Reflector<AnimationClip>& r) {
-    r.Field("length", &AnimationClip::length)
-        .Field("loop", &AnimationClip::loop)
-        .Field("tracks", &AnimationClip::tracks)
-        .Field("events", &AnimationClip::events);
-  }
+  static void Reflect(Reflector<AnimationClip>& r);
   float length = 0;  // seconds; 0: up to the last key or event
   bool loop = false;
   std::vector<AnimationTrack> tracks;
@@ -122,12 +102,5 @@ struct AnimationClip {
 // the reason logged) when it is missing or unreadable. Tracks and events that
 // do not make sense are logged and left out.
 const AnimationClip* LoadAnimationClip(Resources& resources, std::string_view path);
-
-// A clip as a designer field: its resource path ("Anim/PanelIn"), or null.
-// A clip that cannot be loaded is logged (naming the field) and left null.
-template <>
-struct FieldCodec<const AnimationClip*> : PlainCodec {
-  static bool Read(const AnimationClip*& v, const JsonIn& in, LoadContext& ctx, std::string& error);
-};
 
 }  // namespace engine

@@ -3,17 +3,39 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/animation_clip_codec.h"
 #include "engine/animation/animation_system.h"
 #include "engine/core/log.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
+
+void AnimatorState::Reflect(Reflector<AnimatorState>& r) {
+  r.Field("name", &AnimatorState::name).Field("clip", &AnimatorState::clip).Field("next", &AnimatorState::next);
+}
+
+void AnimatorTransition::Reflect(Reflector<AnimatorTransition>& r) {
+  r.Field("from", &AnimatorTransition::from)
+      .Field("trigger", &AnimatorTransition::trigger)
+      .Field("to", &AnimatorTransition::to);
+}
+
+void Animator::Reflect(Reflector<Animator>& r) {
+  r.Field("states", &Animator::states)
+      .Field("transitions", &Animator::transitions)
+      .Field("defaultState", &Animator::defaultState)
+      .Action("SetTrigger", &Animator::SetTrigger)
+      .Action("ResetTrigger", &Animator::ResetTrigger)
+      .Action("Play", &Animator::Play);
+}
+
 namespace {
 
 // Frame times add up with rounding; a clip time this close to a key or an
@@ -239,3 +261,7 @@ void Animator::Apply(const AnimationClip& clip, float time) {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::AnimatorState)
+KNK_REFLECTED(engine::AnimatorTransition)
+KNK_REFLECTED(engine::Animator)

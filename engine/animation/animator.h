@@ -35,9 +35,7 @@ namespace engine {
 
 struct AnimatorState {
   static constexpr const char* kTypeName = "AnimatorState";
-  static void Reflect(Reflector<AnimatorState>& r) {
-    r.Field("name", &AnimatorState::name).Field("clip", &AnimatorState::clip).Field("next", &AnimatorState::next);
-  }
+  static void Reflect(Reflector<AnimatorState>& r);
   std::string name;
   const AnimationClip* clip = nullptr;  // none: a state that holds the pose it is given
   std::string next;                     // the state that follows when the clip ends
@@ -45,9 +43,7 @@ struct AnimatorState {
 
 struct AnimatorTransition {
   static constexpr const char* kTypeName = "AnimatorTransition";
-  static void Reflect(Reflector<AnimatorTransition>& r) {
-    r.Field("from", &AnimatorTransition::from).Field("trigger", &AnimatorTransition::trigger).Field("to", &AnimatorTransition::to);
-  }
+  static void Reflect(Reflector<AnimatorTransition>& r);
   std::string from;  // empty: from any state
   std::string trigger;
   std::string to;
@@ -56,14 +52,7 @@ struct AnimatorTransition {
 class Animator : public Component {
  public:
   static constexpr const char* kTypeName = "Animator";
-  static void Reflect(Reflector<Animator>& r) {
-    r.Field("states", &Animator::states)
-        .Field("transitions", &Animator::transitions)
-        .Field("defaultState", &Animator::defaultState)
-        .Action("SetTrigger", &Animator::SetTrigger)
-        .Action("ResetTrigger", &Animator::ResetTrigger)
-        .Action("Play", &Animator::Play);
-  }
+  static void Reflect(Reflector<Animator>& r);
 
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;

@@ -5,10 +5,23 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
+
+void CountUpText::Reflect(Reflector<CountUpText>& r) {
+  r.Field("text", &CountUpText::text)
+      .Field("from", &CountUpText::from)
+      .Field("to", &CountUpText::to)
+      .Field("duration", &CountUpText::duration)
+      .Field("delay", &CountUpText::delay)
+      .Field("ease", &CountUpText::ease)
+      .Field("prefix", &CountUpText::prefix)
+      .Field("suffix", &CountUpText::suffix)
+      .Action("CountTo", &CountUpText::CountTo);
+}
 
 void CountUpText::Awake() {
   if (!text) text = GetComponent<Text>();
@@ -57,3 +70,5 @@ void CountUpText::Show(int value) {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::CountUpText)

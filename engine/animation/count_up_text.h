@@ -21,17 +21,7 @@ namespace engine {
 class CountUpText : public Component {
  public:
   static constexpr const char* kTypeName = "CountUpText";
-  static void Reflect(Reflector<CountUpText>& r) {
-    r.Field("text", &CountUpText::text)
-        .Field("from", &CountUpText::from)
-        .Field("to", &CountUpText::to)
-        .Field("duration", &CountUpText::duration)
-        .Field("delay", &CountUpText::delay)
-        .Field("ease", &CountUpText::ease)
-        .Field("prefix", &CountUpText::prefix)
-        .Field("suffix", &CountUpText::suffix)
-        .Action("CountTo", &CountUpText::CountTo);
-  }
+  static void Reflect(Reflector<CountUpText>& r);
 
   Ref<Text> text;  // the Text written; unset: the one on this object
   int from = 0;

@@ -3,10 +3,17 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/audio/audio_clip_codec.h"
 #include "engine/core/log.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/resources.h"
 
 namespace engine {
+
+void AudioClip::Reflect(Reflector<AudioClip>& r) {
+  r.Field("file", &AudioClip::file).Field("length", &AudioClip::length);
+}
+
 namespace {
 
 uint32_t U32(const unsigned char* p) {
@@ -43,7 +50,7 @@ bool ReadWavHeader(const std::filesystem::path& file, WavInfo& info, std::string
       byteRate = U32(fmt + 8);
       info.bitsPerSample = U16(fmt + 14);
       haveFormat = true;
-      in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
+      in.seekg(static_cast<std::streamoff>(size) - 16 + (size & 1), std::ios::cur);
     } else if (id == "data") {
       if (!haveFormat || byteRate == 0) {
         error = "has no usable format before its sound data";
@@ -123,3 +130,5 @@ bool FieldCodec<const AudioClip*>::Read(const AudioClip*& v, const JsonIn& in, L
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::AudioClip)

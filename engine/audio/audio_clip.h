@@ -24,7 +24,7 @@ class Resources;
 
 struct AudioClip {
   static constexpr const char* kTypeName = "AudioClip";
-  static void Reflect(Reflector<AudioClip>& r) { r.Field("file", &AudioClip::file).Field("length", &AudioClip::length); }
+  static void Reflect(Reflector<AudioClip>& r);
 
   std::string file;
   float length = -1;  // seconds; below 0: not given
@@ -52,12 +52,5 @@ bool ReadWavHeader(const std::filesystem::path& file, WavInfo& info, std::string
 // The clip at a resource path, loaded once and kept for the run; null (with
 // the reason logged) when it is missing or unreadable.
 const AudioClip* LoadAudioClip(Resources& resources, std::string_view path);
-
-// A clip as a designer field: its resource path ("Sounds/Click"), or null.
-// A clip that cannot be loaded is logged (naming the field) and left null.
-template <>
-struct FieldCodec<const AudioClip*> : PlainCodec {
-  static bool Read(const AudioClip*& v, const JsonIn& in, LoadContext& ctx, std::string& error);
-};
 
 }  // namespace engine

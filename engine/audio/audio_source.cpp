@@ -2,12 +2,28 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_clip_codec.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 
 namespace engine {
+
+void AudioSource::Reflect(Reflector<AudioSource>& r) {
+  r.Field("clip", &AudioSource::clip)
+      .Field("loop", &AudioSource::loop)
+      .Field("volume", &AudioSource::volume)
+      .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Action("Play", &AudioSource::Play)
+      .Action("Stop", &AudioSource::Stop)
+      .Action("Pause", &AudioSource::Pause)
+      .Action("UnPause", &AudioSource::UnPause);
+}
+
+void AudioListener::Reflect(Reflector<AudioListener>&) {}
+
 namespace {
 
 // Frame times add up with rounding; this close to its length a clip has ended.
@@ -109,3 +125,6 @@ void AudioSource::OnDisable() { Stop(); }
 
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::AudioSource)
+KNK_REFLECTED(engine::AudioListener)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/math.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -19,16 +20,7 @@ namespace engine {
 class AudioSource : public Component {
  public:
   static constexpr const char* kTypeName = "AudioSource";
-  static void Reflect(Reflector<AudioSource>& r) {
-    r.Field("clip", &AudioSource::clip)
-        .Field("loop", &AudioSource::loop)
-        .Field("volume", &AudioSource::volume)
-        .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Action("Play", &AudioSource::Play)
-        .Action("Stop", &AudioSource::Stop)
-        .Action("Pause", &AudioSource::Pause)
-        .Action("UnPause", &AudioSource::UnPause);
-  }
+  static void Reflect(Reflector<AudioSource>& r);
 
   const AudioClip* clip = nullptr;
   bool loop = false;
@@ -90,7 +82,7 @@ class AudioSource : public Component {
 class AudioListener : public Component {
  public:
   static constexpr const char* kTypeName = "AudioListener";
-  static void Reflect(Reflector<AudioListener>&) {}
+  static void Reflect(Reflector<AudioListener>&);
 
   // The current engine's output volume, 0..1 (1 at start; facades.h).
   static float volume();

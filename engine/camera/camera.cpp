@@ -5,9 +5,31 @@
 
 #include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 
 namespace engine {
+
+void ViewportRect::Reflect(Reflector<ViewportRect>& r) {
+  r.Field("x", &ViewportRect::x)
+      .Field("y", &ViewportRect::y)
+      .Field("width", &ViewportRect::width)
+      .Field("height", &ViewportRect::height);
+}
+
+void Camera::Reflect(Reflector<Camera>& r) {
+  r.Field("orthographic", &Camera::orthographic)
+      .Field("orthographicSize", &Camera::orthographicSize)
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("aspect", &Camera::aspect_)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("clearFlags", &Camera::clearFlags)
+      .Field("depth", &Camera::depth)
+      .Field("cullingMask", &Camera::cullingMask)
+      .Field("rect", &Camera::rect);
+}
 
 namespace {
 bool Shows(const Camera& c) { return c.enabled() && c.gameObject().activeInHierarchy(); }
@@ -114,3 +136,6 @@ Ray Camera::ViewportPointToRay(Vec3 viewport) const {
 Ray Camera::ScreenPointToRay(Vec3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::ViewportRect)
+KNK_REFLECTED(engine::Camera)

@@ -30,10 +30,7 @@ enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4
 // A rectangle in fractions of the screen, from the bottom-left.
 struct ViewportRect {
   static constexpr const char* kTypeName = "ViewportRect";
-  static void Reflect(Reflector<ViewportRect>& r) {
-    r.Field("x", &ViewportRect::x).Field("y", &ViewportRect::y).Field("width", &ViewportRect::width).Field(
-        "height", &ViewportRect::height);
-  }
+  static void Reflect(Reflector<ViewportRect>& r);
   float x = 0, y = 0, width = 1, height = 1;
 };
 
@@ -45,19 +42,7 @@ struct PixelRect {
 class Camera : public Component {
  public:
   static constexpr const char* kTypeName = "Camera";
-  static void Reflect(Reflector<Camera>& r) {
-    r.Field("orthographic", &Camera::orthographic)
-        .Field("orthographicSize", &Camera::orthographicSize)
-        .Field("fieldOfView", &Camera::fieldOfView)
-        .Field("aspect", &Camera::aspect_)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("clearFlags", &Camera::clearFlags)
-        .Field("depth", &Camera::depth)
-        .Field("cullingMask", &Camera::cullingMask)
-        .Field("rect", &Camera::rect);
-  }
+  static void Reflect(Reflector<Camera>& r);
 
   // Null when there is none.
   static Camera* main(const World& world);

@@ -3,12 +3,37 @@
 #include "engine/core/log.h"
 #include "engine/physics/detail/physics_impl.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/world.h"
 
 namespace engine {
 
-using physics_detail::Impl;
+void Collider::Reflect(Reflector<Collider>& r) { r.Field("isTrigger", &Collider::isTrigger_); }
+
+void BoxCollider::Reflect(Reflector<BoxCollider>& r) {
+  r.Base<Collider>().Field("center", &BoxCollider::center_).Field("size", &BoxCollider::size_);
+}
+
+void SphereCollider::Reflect(Reflector<SphereCollider>& r) {
+  r.Base<Collider>().Field("center", &SphereCollider::center_).Field("radius", &SphereCollider::radius_);
+}
+
+void CapsuleCollider::Reflect(Reflector<CapsuleCollider>& r) {
+  r.Base<Collider>()
+      .Field("center", &CapsuleCollider::center_)
+      .Field("radius", &CapsuleCollider::radius_)
+      .Field("height", &CapsuleCollider::height_)
+      .Field("direction", &CapsuleCollider::direction_);
+}
+
+void MeshBoundsCollider::Reflect(Reflector<MeshBoundsCollider>& r) {
+  r.Base<Collider>().Field("center", &MeshBoundsCollider::center_).Field("size", &MeshBoundsCollider::size_);
+}
+
+void ConvexHullCollider::Reflect(Reflector<ConvexHullCollider>& r) {
+  r.Base<Collider>().Field("mesh", &ConvexHullCollider::mesh);
+}
 
 Collider::~Collider() {
   // Only when the world goes without hooks; OnDisable has usually removed it.
@@ -168,3 +193,10 @@ ColliderShape ConvexHullCollider::shape() const {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::Collider)
+KNK_REFLECTED(engine::BoxCollider)
+KNK_REFLECTED(engine::SphereCollider)
+KNK_REFLECTED(engine::CapsuleCollider)
+KNK_REFLECTED(engine::MeshBoundsCollider)
+KNK_REFLECTED(engine::ConvexHullCollider)

@@ -42,7 +42,7 @@ struct ColliderShape {
 class Collider : public Component {
  public:
   static constexpr const char* kTypeName = "Collider";
-  static void Reflect(Reflector<Collider>& r) { r.Field("isTrigger", &Collider::isTrigger_); }
+  static void Reflect(Reflector<Collider>& r);
 
   Collider() = default;
   ~Collider() override;
@@ -75,9 +75,7 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   static constexpr const char* kTypeName = "BoxCollider";
-  static void Reflect(Reflector<BoxCollider>& r) {
-    r.Base<Collider>().Field("center", &BoxCollider::center_).Field("size", &BoxCollider::size_);
-  }
+  static void Reflect(Reflector<BoxCollider>& r);
   Vec3 center() const { return center_; }
   Vec3 size() const { return size_; }
   void SetCenter(Vec3 center);
@@ -92,9 +90,7 @@ class BoxCollider : public Collider {
 class SphereCollider : public Collider {
  public:
   static constexpr const char* kTypeName = "SphereCollider";
-  static void Reflect(Reflector<SphereCollider>& r) {
-    r.Base<Collider>().Field("center", &SphereCollider::center_).Field("radius", &SphereCollider::radius_);
-  }
+  static void Reflect(Reflector<SphereCollider>& r);
   Vec3 center() const { return center_; }
   float radius() const { return radius_; }
   void SetCenter(Vec3 center);
@@ -109,13 +105,7 @@ class SphereCollider : public Collider {
 class CapsuleCollider : public Collider {
  public:
   static constexpr const char* kTypeName = "CapsuleCollider";
-  static void Reflect(Reflector<CapsuleCollider>& r) {
-    r.Base<Collider>()
-        .Field("center", &CapsuleCollider::center_)
-        .Field("radius", &CapsuleCollider::radius_)
-        .Field("height", &CapsuleCollider::height_)
-        .Field("direction", &CapsuleCollider::direction_);
-  }
+  static void Reflect(Reflector<CapsuleCollider>& r);
   Vec3 center() const { return center_; }
   float radius() const { return radius_; }
   float height() const { return height_; }  // end to end, caps included
@@ -139,9 +129,7 @@ class CapsuleCollider : public Collider {
 class MeshBoundsCollider : public Collider {
  public:
   static constexpr const char* kTypeName = "MeshBoundsCollider";
-  static void Reflect(Reflector<MeshBoundsCollider>& r) {
-    r.Base<Collider>().Field("center", &MeshBoundsCollider::center_).Field("size", &MeshBoundsCollider::size_);
-  }
+  static void Reflect(Reflector<MeshBoundsCollider>& r);
   Vec3 center() const { return center_; }
   Vec3 size() const { return size_; }
   void SetCenter(Vec3 center);
@@ -162,7 +150,7 @@ class MeshBoundsCollider : public Collider {
 class ConvexHullCollider : public Collider {
  public:
   static constexpr const char* kTypeName = "ConvexHullCollider";
-  static void Reflect(Reflector<ConvexHullCollider>& r) { r.Base<Collider>().Field("mesh", &ConvexHullCollider::mesh); }
+  static void Reflect(Reflector<ConvexHullCollider>& r);
   ColliderShape shape() const override;
 
   std::string mesh;

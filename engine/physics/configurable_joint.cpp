@@ -1,9 +1,44 @@
 #include "engine/physics/configurable_joint.h"
 
 #include "engine/physics/detail/physics_impl.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 
 namespace engine {
+
+void JointDrive::Reflect(Reflector<JointDrive>& r) {
+  r.Field("positionSpring", &JointDrive::positionSpring)
+      .Field("positionDamper", &JointDrive::positionDamper)
+      .Field("maximumForce", &JointDrive::maximumForce);
+}
+
+void ConfigurableJoint::Reflect(Reflector<ConfigurableJoint>& r) {
+  r.Field("connectedBody", &ConfigurableJoint::connectedBody_)
+      .Field("anchor", &ConfigurableJoint::anchor_)
+      .Field("connectedAnchor", &ConfigurableJoint::connectedAnchor_)
+      .Field("autoConfigureConnectedAnchor", &ConfigurableJoint::autoConfigureConnectedAnchor_)
+      .Field("axis", &ConfigurableJoint::axis_)
+      .Field("secondaryAxis", &ConfigurableJoint::secondaryAxis_)
+      .Field("configuredInWorldSpace", &ConfigurableJoint::configuredInWorldSpace_)
+      .Field("xMotion", &ConfigurableJoint::xMotion_)
+      .Field("yMotion", &ConfigurableJoint::yMotion_)
+      .Field("zMotion", &ConfigurableJoint::zMotion_)
+      .Field("angularXMotion", &ConfigurableJoint::angularXMotion_)
+      .Field("angularYMotion", &ConfigurableJoint::angularYMotion_)
+      .Field("angularZMotion", &ConfigurableJoint::angularZMotion_)
+      .Field("linearLimit", &ConfigurableJoint::linearLimit_)
+      .Field("angularLimit", &ConfigurableJoint::angularLimit_)
+      .Field("xDrive", &ConfigurableJoint::xDrive_)
+      .Field("yDrive", &ConfigurableJoint::yDrive_)
+      .Field("zDrive", &ConfigurableJoint::zDrive_)
+      .Field("angularXDrive", &ConfigurableJoint::angularXDrive_)
+      .Field("angularYZDrive", &ConfigurableJoint::angularYZDrive_)
+      .Field("slerpDrive", &ConfigurableJoint::slerpDrive_)
+      .Field("rotationDriveMode", &ConfigurableJoint::rotationDriveMode_)
+      .Field("targetPosition", &ConfigurableJoint::targetPosition_)
+      .Field("targetRotation", &ConfigurableJoint::targetRotation_)
+      .Field("enableCollision", &ConfigurableJoint::enableCollision_);
+}
 
 ConfigurableJoint::~ConfigurableJoint() {
   if (rec_ && physics_) physics_detail::ImplOf(*physics_).RemoveJoint(*this);
@@ -87,3 +122,6 @@ void ConfigurableJoint::SetTargetRotation(Quat target) {
 bool ConfigurableJoint::isConnected() const { return rec_ && rec_->constraint; }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::JointDrive)
+KNK_REFLECTED(engine::ConfigurableJoint)

@@ -31,11 +31,7 @@ struct Impl;
 
 struct JointDrive {
   static constexpr const char* kTypeName = "JointDrive";
-  static void Reflect(Reflector<JointDrive>& r) {
-    r.Field("positionSpring", &JointDrive::positionSpring)
-        .Field("positionDamper", &JointDrive::positionDamper)
-        .Field("maximumForce", &JointDrive::maximumForce);
-  }
+  static void Reflect(Reflector<JointDrive>& r);
   float positionSpring = 0;
   float positionDamper = 0;
   float maximumForce = std::numeric_limits<float>::max();
@@ -50,33 +46,7 @@ enum class RotationDriveMode { XAndYZ, Slerp };
 class ConfigurableJoint : public Component {
  public:
   static constexpr const char* kTypeName = "ConfigurableJoint";
-  static void Reflect(Reflector<ConfigurableJoint>& r) {
-    r.Field("connectedBody", &ConfigurableJoint::connectedBody_)
-        .Field("anchor", &ConfigurableJoint::anchor_)
-        .Field("connectedAnchor", &ConfigurableJoint::connectedAnchor_)
-        .Field("autoConfigureConnectedAnchor", &ConfigurableJoint::autoConfigureConnectedAnchor_)
-        .Field("axis", &ConfigurableJoint::axis_)
-        .Field("secondaryAxis", &ConfigurableJoint::secondaryAxis_)
-        .Field("configuredInWorldSpace", &ConfigurableJoint::configuredInWorldSpace_)
-        .Field("xMotion", &ConfigurableJoint::xMotion_)
-        .Field("yMotion", &ConfigurableJoint::yMotion_)
-        .Field("zMotion", &ConfigurableJoint::zMotion_)
-        .Field("angularXMotion", &ConfigurableJoint::angularXMotion_)
-        .Field("angularYMotion", &ConfigurableJoint::angularYMotion_)
-        .Field("angularZMotion", &ConfigurableJoint::angularZMotion_)
-        .Field("linearLimit", &ConfigurableJoint::linearLimit_)
-        .Field("angularLimit", &ConfigurableJoint::angularLimit_)
-        .Field("xDrive", &ConfigurableJoint::xDrive_)
-        .Field("yDrive", &ConfigurableJoint::yDrive_)
-        .Field("zDrive", &ConfigurableJoint::zDrive_)
-        .Field("angularXDrive", &ConfigurableJoint::angularXDrive_)
-        .Field("angularYZDrive", &ConfigurableJoint::angularYZDrive_)
-        .Field("slerpDrive", &ConfigurableJoint::slerpDrive_)
-        .Field("rotationDriveMode", &ConfigurableJoint::rotationDriveMode_)
-        .Field("targetPosition", &ConfigurableJoint::targetPosition_)
-        .Field("targetRotation", &ConfigurableJoint::targetRotation_)
-        .Field("enableCollision", &ConfigurableJoint::enableCollision_);
-  }
+  static void Reflect(Reflector<ConfigurableJoint>& r);
 
   ConfigurableJoint() = default;
   ~ConfigurableJoint() override;

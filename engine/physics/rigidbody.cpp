@@ -3,9 +3,23 @@
 #include <algorithm>
 
 #include "engine/physics/detail/physics_impl.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 
 namespace engine {
+
+void Rigidbody::Reflect(Reflector<Rigidbody>& r) {
+  r.Field("mass", &Rigidbody::mass_)
+      .Field("drag", &Rigidbody::drag_)
+      .Field("angularDrag", &Rigidbody::angularDrag_)
+      .Field("useGravity", &Rigidbody::useGravity_)
+      .Field("isKinematic", &Rigidbody::isKinematic_)
+      .Field("constraints", &Rigidbody::constraints_)
+      .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode_)
+      .Field("sleepThreshold", &Rigidbody::sleepThreshold_)
+      .Action("WakeUp", &Rigidbody::WakeUp)
+      .Action("Sleep", &Rigidbody::Sleep);
+}
 
 using physics_detail::BodyRec;
 using physics_detail::FromBt;
@@ -195,3 +209,5 @@ void Rigidbody::Sleep() {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::Rigidbody)

@@ -61,18 +61,7 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 class Rigidbody : public Component {
  public:
   static constexpr const char* kTypeName = "Rigidbody";
-  static void Reflect(Reflector<Rigidbody>& r) {
-    r.Field("mass", &Rigidbody::mass_)
-        .Field("drag", &Rigidbody::drag_)
-        .Field("angularDrag", &Rigidbody::angularDrag_)
-        .Field("useGravity", &Rigidbody::useGravity_)
-        .Field("isKinematic", &Rigidbody::isKinematic_)
-        .Field("constraints", &Rigidbody::constraints_)
-        .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode_)
-        .Field("sleepThreshold", &Rigidbody::sleepThreshold_)
-        .Action("WakeUp", &Rigidbody::WakeUp)
-        .Action("Sleep", &Rigidbody::Sleep);
-  }
+  static void Reflect(Reflector<Rigidbody>& r);
 
   Rigidbody() = default;
   ~Rigidbody() override;

@@ -1,9 +1,9 @@
 // A field holding a render asset (a material, a sprite) by path.
 //
 // In a scene file the field is the asset's path under content/resources
-// ("GhostMaterial", "Sprites/Star") or null. The reference keeps the asset
-// alive: assets are made shared, so a renderer may hold one (or a copy made
-// for it) for as long as it likes.
+// ("GhostMaterial", "Sprites/Star") or null; asset_ref_codec.h reads it. The
+// reference keeps the asset alive: assets are made shared, so a renderer may
+// hold one (or a copy made for it) for as long as it likes.
 #pragma once
 
 #include <memory>
@@ -11,9 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/core/log.h"
 #include "engine/scene/resources.h"
-#include "engine/scene/field_codec.h"
 
 namespace engine {
 
@@ -50,38 +48,5 @@ T* LoadRenderAsset(Resources& resources, std::string_view path) {
   if (asset && asset->name.empty()) asset->name = std::string(path);
   return asset;
 }
-
-// A type may offer `static std::shared_ptr<T> StandIn(std::string_view path)`:
-// what a field gets (with a logged error) when its asset cannot be loaded.
-template <class T>
-struct FieldCodec<AssetRef<T>> : PlainCodec {
-  static bool Read(AssetRef<T>& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
-    if (in.kind() == JsonIn::Kind::Null) {
-      v = nullptr;
-      return true;
-    }
-    std::string path;
-    if (!in.GetStringInto(path)) {
-      e = std::string("expected a resource path, found ") + in.KindName();
-      return false;
-    }
-    if (!ctx.resources) {
-      e = "resources cannot be loaded here";
-      return false;
-    }
-    if (T* asset = LoadRenderAsset<T>(*ctx.resources, path)) {
-      v = asset;
-      return true;
-    }
-    if constexpr (requires { T::StandIn(std::string_view{}); }) {
-      v = T::StandIn(path);
-      Debug::LogError(ctx.where + ": " + T::kTypeName + " \"" + path + "\" could not be loaded; a default one stands in");
-      return true;
-    } else {
-      e = std::string(T::kTypeName) + " \"" + path + "\" could not be loaded";
-      return false;
-    }
-  }
-};
 
 }  // namespace engine

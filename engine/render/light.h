@@ -14,14 +14,7 @@ enum class LightType { Spot = 0, Directional = 1, Point = 2 };
 class Light : public Component {
  public:
   static constexpr const char* kTypeName = "Light";
-  static void Reflect(Reflector<Light>& r) {
-    r.Field("type", &Light::type)
-        .Field("color", &Light::color)
-        .Field("intensity", &Light::intensity)
-        .Field("range", &Light::range)
-        .Field("spotAngle", &Light::spotAngle)
-        .Field("cullingMask", &Light::cullingMask);
-  }
+  static void Reflect(Reflector<Light>& r);
 
   Vec3 direction() const { return transform().forward(); }
   Vec3 position() const { return transform().position(); }

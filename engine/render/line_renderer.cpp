@@ -5,8 +5,18 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 
 namespace engine {
+
+void LineRenderer::Reflect(Reflector<LineRenderer>& r) {
+  r.Base<Renderer>()
+      .Field("positions", &LineRenderer::positions_)
+      .Field("width", &LineRenderer::width)
+      .Field("color", &LineRenderer::color)
+      .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+      .Field("loop", &LineRenderer::loop);
+}
 
 void LineRenderer::SetPositionCount(int count) { positions_.resize(static_cast<size_t>(std::max(count, 0))); }
 
@@ -40,3 +50,5 @@ Bounds LineRenderer::bounds() const {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::LineRenderer)

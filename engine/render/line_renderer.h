@@ -15,14 +15,7 @@ namespace engine {
 class LineRenderer : public Renderer {
  public:
   static constexpr const char* kTypeName = "LineRenderer";
-  static void Reflect(Reflector<LineRenderer>& r) {
-    r.Base<Renderer>()
-        .Field("positions", &LineRenderer::positions_)
-        .Field("width", &LineRenderer::width)
-        .Field("color", &LineRenderer::color)
-        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .Field("loop", &LineRenderer::loop);
-  }
+  static void Reflect(Reflector<LineRenderer>& r);
 
   int positionCount() const { return static_cast<int>(positions_.size()); }
   // Grows (new points at the origin) or cuts the list.

@@ -1,6 +1,44 @@
 #include "engine/render/material.h"
 
+#include "engine/scene/reflector.h"
+
 namespace engine {
+
+// Named values in a file: a JSON object of name to value.
+template <class T>
+struct FieldCodec<NamedValues<T>> : PlainCodec {
+  static bool Read(NamedValues<T>& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
+    if (in.kind() != JsonIn::Kind::Object) {
+      e = std::string("expected an object of named values, found ") + in.KindName();
+      return false;
+    }
+    NamedValues<T> read;
+    bool ok = true;
+    in.ForEachMember([&](std::string_view key, const JsonIn& value) {
+      if (!ok) return;
+      T item{};
+      std::string inner;
+      if (!FieldCodec<T>::Read(item, value, ctx, inner)) {
+        e = "'" + std::string(key) + "': " + inner;
+        ok = false;
+        return;
+      }
+      read.items[std::string(key)] = std::move(item);
+    });
+    if (ok) v = std::move(read);
+    return ok;
+  }
+};
+
+void Material::Reflect(Reflector<Material>& r) {
+  r.Field("name", &Material::name)
+      .Field("shader", &Material::shader)
+      .Field("color", &Material::color)
+      .Field("blend", &Material::blend)
+      .Field("floats", &Material::floats_)
+      .Field("colors", &Material::colors_)
+      .Field("textures", &Material::textures_);
+}
 
 namespace {
 template <class T>
@@ -60,3 +98,5 @@ const Material& Material::Default() {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::Material)

@@ -17,7 +17,6 @@
 #include <string_view>
 
 #include "engine/core/math.h"
-#include "engine/scene/field_codec.h"
 #include "engine/scene/reflection.h"
 
 namespace engine {
@@ -30,43 +29,10 @@ struct NamedValues {
   std::map<std::string, T, std::less<>> items;
 };
 
-template <class T>
-struct FieldCodec<NamedValues<T>> : PlainCodec {
-  static bool Read(NamedValues<T>& v, const JsonIn& in, LoadContext& ctx, std::string& e) {
-    if (in.kind() != JsonIn::Kind::Object) {
-      e = std::string("expected an object of named values, found ") + in.KindName();
-      return false;
-    }
-    NamedValues<T> read;
-    bool ok = true;
-    in.ForEachMember([&](std::string_view key, const JsonIn& value) {
-      if (!ok) return;
-      T item{};
-      std::string inner;
-      if (!FieldCodec<T>::Read(item, value, ctx, inner)) {
-        e = "'" + std::string(key) + "': " + inner;
-        ok = false;
-        return;
-      }
-      read.items[std::string(key)] = std::move(item);
-    });
-    if (ok) v = std::move(read);
-    return ok;
-  }
-};
-
 class Material : public std::enable_shared_from_this<Material> {
  public:
   static constexpr const char* kTypeName = "Material";
-  static void Reflect(Reflector<Material>& r) {
-    r.Field("name", &Material::name)
-        .Field("shader", &Material::shader)
-        .Field("color", &Material::color)
-        .Field("blend", &Material::blend)
-        .Field("floats", &Material::floats_)
-        .Field("colors", &Material::colors_)
-        .Field("textures", &Material::textures_);
-  }
+  static void Reflect(Reflector<Material>& r);
 
   // The property names the main colour and the main texture go by.
   static constexpr std::string_view kColor = "_Color";

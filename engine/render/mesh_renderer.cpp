@@ -3,10 +3,28 @@
 #include "engine/core/log.h"
 #include "engine/render/render_math.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/world.h"
 
 namespace engine {
+
+template <>
+struct FieldCodec<LocalBounds> : PlainCodec {
+  static bool Read(LocalBounds& v, const JsonIn& in, LoadContext&, std::string& e) {
+    Bounds b;
+    if (!codec::ReadBounds(b, in, e)) return false;
+    v = b;
+    return true;
+  }
+};
+
+void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {
+  r.Base<Renderer>()
+      .Field("mesh", &MeshRenderer::mesh)
+      .Field("localBounds", &MeshRenderer::localBounds)
+      .Field("color", &MeshRenderer::color);
+}
 
 void MeshRenderer::Awake() { FollowMesh(); }
 
@@ -49,3 +67,5 @@ Color MeshRenderer::ColorForDraw(int slot) const {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::MeshRenderer)

@@ -29,25 +29,10 @@ struct LocalBounds : Bounds {
   }
 };
 
-template <>
-struct FieldCodec<LocalBounds> : PlainCodec {
-  static bool Read(LocalBounds& v, const JsonIn& in, LoadContext&, std::string& e) {
-    Bounds b;
-    if (!codec::ReadBounds(b, in, e)) return false;
-    v = b;
-    return true;
-  }
-};
-
 class MeshRenderer : public Renderer {
  public:
   static constexpr const char* kTypeName = "MeshRenderer";
-  static void Reflect(Reflector<MeshRenderer>& r) {
-    r.Base<Renderer>()
-        .Field("mesh", &MeshRenderer::mesh)
-        .Field("localBounds", &MeshRenderer::localBounds)
-        .Field("color", &MeshRenderer::color);
-  }
+  static void Reflect(Reflector<MeshRenderer>& r);
 
   void Awake() override;
 

@@ -22,9 +22,7 @@ enum class OutlineMode { OutlineAll = 0, OutlineVisible = 1, OutlineHidden = 2, 
 class Outline : public Component {
  public:
   static constexpr const char* kTypeName = "Outline";
-  static void Reflect(Reflector<Outline>& r) {
-    r.Field("color", &Outline::color).Field("width", &Outline::width).Field("mode", &Outline::mode);
-  }
+  static void Reflect(Reflector<Outline>& r);
 
   // The renderers the outline goes around: on this object and below it.
   std::vector<Renderer*> renderers() const { return gameObject().GetComponentsInChildren<Renderer>(); }

@@ -5,9 +5,40 @@
 
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 
 namespace engine {
+
+void ParticleBurst::Reflect(Reflector<ParticleBurst>& r) {
+  r.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+}
+
+void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
+  r.Base<Renderer>()
+      .Field("duration", &ParticleSystem::duration)
+      .Field("looping", &ParticleSystem::looping)
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startSpeed", &ParticleSystem::startSpeed)
+      .Field("startSize", &ParticleSystem::startSize)
+      .Field("startColor", &ParticleSystem::startColor)
+      .Field("gravityModifier", &ParticleSystem::gravityModifier)
+      .Field("emissionRate", &ParticleSystem::emissionRate)
+      .Field("bursts", &ParticleSystem::bursts)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("shape", &ParticleSystem::shape)
+      .Field("shapeRadius", &ParticleSystem::shapeRadius)
+      .Field("shapeAngle", &ParticleSystem::shapeAngle)
+      .Field("simulationSpace", &ParticleSystem::simulationSpace)
+      .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
+      .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
+      .Field("destroyWhenDone", &ParticleSystem::destroyWhenDone)
+      .Field("seed", &ParticleSystem::seed)
+      .Action("Play", &ParticleSystem::Play)
+      .Action("Stop", &ParticleSystem::Stop)
+      .Action("Clear", &ParticleSystem::Clear);
+}
 
 namespace {
 constexpr float kGravity = 9.81f;
@@ -164,3 +195,6 @@ Bounds ParticleSystem::bounds() const {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::ParticleBurst)
+KNK_REFLECTED(engine::ParticleSystem)

@@ -28,9 +28,7 @@ enum class SimulationSpace { Local = 0, World = 1 };
 
 struct ParticleBurst {
   static constexpr const char* kTypeName = "ParticleBurst";
-  static void Reflect(Reflector<ParticleBurst>& r) {
-    r.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
-  }
+  static void Reflect(Reflector<ParticleBurst>& r);
   float time = 0;  // seconds into the cycle
   int count = 10;
 };
@@ -47,31 +45,7 @@ struct Particle {
 class ParticleSystem : public Renderer {
  public:
   static constexpr const char* kTypeName = "ParticleSystem";
-  static void Reflect(Reflector<ParticleSystem>& r) {
-    r.Base<Renderer>()
-        .Field("duration", &ParticleSystem::duration)
-        .Field("looping", &ParticleSystem::looping)
-        .Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("startLifetime", &ParticleSystem::startLifetime)
-        .Field("startSpeed", &ParticleSystem::startSpeed)
-        .Field("startSize", &ParticleSystem::startSize)
-        .Field("startColor", &ParticleSystem::startColor)
-        .Field("gravityModifier", &ParticleSystem::gravityModifier)
-        .Field("emissionRate", &ParticleSystem::emissionRate)
-        .Field("bursts", &ParticleSystem::bursts)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
-        .Field("shape", &ParticleSystem::shape)
-        .Field("shapeRadius", &ParticleSystem::shapeRadius)
-        .Field("shapeAngle", &ParticleSystem::shapeAngle)
-        .Field("simulationSpace", &ParticleSystem::simulationSpace)
-        .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
-        .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
-        .Field("destroyWhenDone", &ParticleSystem::destroyWhenDone)
-        .Field("seed", &ParticleSystem::seed)
-        .Action("Play", &ParticleSystem::Play)
-        .Action("Stop", &ParticleSystem::Stop)
-        .Action("Clear", &ParticleSystem::Clear);
-  }
+  static void Reflect(Reflector<ParticleSystem>& r);
 
   void OnEnable() override;
   void Update() override;

@@ -3,8 +3,19 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/scene/reflector.h"
 
 namespace engine {
+
+void PropPart::Reflect(Reflector<PropPart>& r) {
+  r.Field("mesh", &PropPart::mesh)
+      .Field("position", &PropPart::position)
+      .Field("rotation", &PropPart::rotation)
+      .Field("scale", &PropPart::scale)
+      .Field("material", &PropPart::material);
+}
+
+void Prop::Reflect(Reflector<Prop>& r) { r.Field("name", &Prop::name).Field("parts", &Prop::parts); }
 
 std::shared_ptr<const Mesh> Prop::mesh() const {
   if (!built_) built_ = BuildPropMesh(parts, name);
@@ -58,3 +69,6 @@ std::shared_ptr<Mesh> BuildPropMesh(const std::vector<PropPart>& parts, const st
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::PropPart)
+KNK_REFLECTED(engine::Prop)

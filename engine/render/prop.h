@@ -22,13 +22,7 @@ namespace engine {
 
 struct PropPart {
   static constexpr const char* kTypeName = "PropPart";
-  static void Reflect(Reflector<PropPart>& r) {
-    r.Field("mesh", &PropPart::mesh)
-        .Field("position", &PropPart::position)
-        .Field("rotation", &PropPart::rotation)
-        .Field("scale", &PropPart::scale)
-        .Field("material", &PropPart::material);
-  }
+  static void Reflect(Reflector<PropPart>& r);
 
   std::string mesh = "Cube";  // a primitive name
   Vec3 position;
@@ -40,7 +34,7 @@ struct PropPart {
 class Prop : public std::enable_shared_from_this<Prop> {
  public:
   static constexpr const char* kTypeName = "Prop";
-  static void Reflect(Reflector<Prop>& r) { r.Field("name", &Prop::name).Field("parts", &Prop::parts); }
+  static void Reflect(Reflector<Prop>& r);
 
   // The combined mesh, built on first use and kept with the asset.
   std::shared_ptr<const Mesh> mesh() const;

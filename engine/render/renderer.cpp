@@ -1,8 +1,14 @@
 #include "engine/render/renderer.h"
 
+#include "engine/render/asset_ref_codec.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 
 namespace engine {
+
+void Renderer::Reflect(Reflector<Renderer>& r) {
+  r.Field("materials", &Renderer::materials_).Field("sortingOrder", &Renderer::sortingOrder);
+}
 
 Bounds Renderer::bounds() const { return {transform().position(), {}}; }
 
@@ -56,3 +62,5 @@ const Material& Renderer::MaterialForDraw(int slot) const {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::Renderer)

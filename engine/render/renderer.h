@@ -24,9 +24,7 @@ namespace engine {
 class Renderer : public Component {
  public:
   static constexpr const char* kTypeName = "Renderer";
-  static void Reflect(Reflector<Renderer>& r) {
-    r.Field("materials", &Renderer::materials_).Field("sortingOrder", &Renderer::sortingOrder);
-  }
+  static void Reflect(Reflector<Renderer>& r);
 
   // The box around what is drawn, in world space.
   virtual Bounds bounds() const;

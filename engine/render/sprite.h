@@ -29,14 +29,7 @@ namespace engine {
 class Sprite : public std::enable_shared_from_this<Sprite> {
  public:
   static constexpr const char* kTypeName = "Sprite";
-  static void Reflect(Reflector<Sprite>& r) {
-    r.Field("name", &Sprite::name)
-        .Field("texture", &Sprite::texture)
-        .Field("size", &Sprite::size)
-        .Field("pivot", &Sprite::pivot)
-        .Field("pixelsPerUnit", &Sprite::pixelsPerUnit)
-        .Field("border", &Sprite::border);
-  }
+  static void Reflect(Reflector<Sprite>& r);
 
   // The size in world units (a non-positive pixelsPerUnit counts as 100).
   Vec2 worldSize() const {

@@ -1,9 +1,19 @@
 #include "engine/render/sprite_renderer.h"
 
+#include "engine/render/asset_ref_codec.h"
 #include "engine/render/render_math.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 
 namespace engine {
+
+void SpriteRenderer::Reflect(Reflector<SpriteRenderer>& r) {
+  r.Base<Renderer>()
+      .Field("sprite", &SpriteRenderer::sprite)
+      .Field("color", &SpriteRenderer::color)
+      .Field("flipX", &SpriteRenderer::flipX)
+      .Field("flipY", &SpriteRenderer::flipY);
+}
 
 Bounds SpriteRenderer::bounds() const {
   if (!sprite) return Renderer::bounds();
@@ -15,3 +25,5 @@ Bounds SpriteRenderer::bounds() const {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::SpriteRenderer)

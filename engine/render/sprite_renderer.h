@@ -13,13 +13,7 @@ namespace engine {
 class SpriteRenderer : public Renderer {
  public:
   static constexpr const char* kTypeName = "SpriteRenderer";
-  static void Reflect(Reflector<SpriteRenderer>& r) {
-    r.Base<Renderer>()
-        .Field("sprite", &SpriteRenderer::sprite)
-        .Field("color", &SpriteRenderer::color)
-        .Field("flipX", &SpriteRenderer::flipX)
-        .Field("flipY", &SpriteRenderer::flipY);
-  }
+  static void Reflect(Reflector<SpriteRenderer>& r);
 
   // The sprite's rectangle in world space; a point at the object without a sprite.
   Bounds bounds() const override;

@@ -1,9 +1,12 @@
 #include "engine/scene/component.h"
 
 #include "engine/core/log.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 
 namespace engine {
+
+void Component::Reflect(Reflector<Component>&) {}
 
 Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }
@@ -50,3 +53,5 @@ TimerHandle Component::InvokeAfter(float delay, std::function<void()> fn) {
 void Component::CancelTimer(TimerHandle timer) { object_->world().timers().Cancel(timer); }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::Component)

@@ -26,6 +26,7 @@
 #include "engine/routine/scheduler.h"
 #include "engine/routine/timers.h"
 #include "engine/scene/reflection.h"
+#include "engine/scene/refs.h"
 
 namespace engine {
 
@@ -44,7 +45,7 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   static constexpr const char* kTypeName = "Component";
-  static void Reflect(Reflector<Component>&) {}
+  static void Reflect(Reflector<Component>& r);
 
   GameObject& gameObject() const { return *object_; }
   // The world the object lives in, and its engine: how a component reaches

@@ -186,7 +186,7 @@ struct FieldCodec;  // no codec: the type cannot be a designer field
 
 template <class T>
 class Reflector;
-// A nested record: a type with its own Reflect() (reflection.h).
+// A nested record: a type with its own Reflect() (reflector.h reads it).
 template <class T>
 concept ReflectedRecord = requires(Reflector<T>& r) {
   T::Reflect(r);

@@ -10,7 +10,7 @@
 //
 // Unlike a scene, a data file is read whole or not at all: the first fault
 // refuses it. A record declares which fields a file must give and the
-// ranges of numbers (`Required`, `Range`, `NotEmpty` in reflection.h).
+// ranges of numbers (`Required`, `Range`, `NotEmpty` in reflector.h).
 #pragma once
 
 #include <filesystem>
@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/reflection.h"
+#include "engine/scene/reflector.h"
 
 namespace engine {
 

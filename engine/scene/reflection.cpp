@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/scene/component.h"
+#include "engine/scene/reflector.h"
 
 namespace engine {
 

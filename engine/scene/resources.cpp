@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/world.h"
 

@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/field_codec.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_loader.h"
 
@@ -27,6 +26,7 @@ namespace engine {
 
 class GameObject;
 class World;
+struct LoadContext;
 
 class Resources {
  public:

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/scene/field_codec.h"
 
 namespace engine {
 namespace {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/scene/field_codec.h"
 #include "engine/scene/reflection.h"
 
 namespace engine {

@@ -4,9 +4,19 @@
 
 #include "engine/core/easing.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_event_codec.h"
 
 namespace engine {
+
+void Button::Reflect(Reflector<Button>& r) {
+  r.Field("interactable", &Button::interactable)
+      .Field("onClick", &Button::onClick)
+      .Field("pressScale", &Button::pressScale)
+      .Action("Press", &Button::Press)
+      .Action("SetInteractable", &Button::SetInteractable);
+}
 
 bool Button::IsInteractable() const {
   return interactable && isActiveAndEnabled() && GroupStateOf(gameObject()).interactable;
@@ -64,3 +74,5 @@ bool Button::StepPressMotion(float dt) {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::Button)

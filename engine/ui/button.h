@@ -10,6 +10,7 @@
 // mid-motion is put back to its own scale at once.
 #pragma once
 
+#include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/ui/ui_event.h"
 
@@ -18,13 +19,7 @@ namespace engine {
 class Button : public Component {
  public:
   static constexpr const char* kTypeName = "Button";
-  static void Reflect(Reflector<Button>& r) {
-    r.Field("interactable", &Button::interactable)
-        .Field("onClick", &Button::onClick)
-        .Field("pressScale", &Button::pressScale)
-        .Action("Press", &Button::Press)
-        .Action("SetInteractable", &Button::SetInteractable);
-  }
+  static void Reflect(Reflector<Button>& r);
 
   bool interactable = true;
   UiEvent onClick;

@@ -11,6 +11,7 @@
 // group with ignoreParentGroups starts afresh.
 #pragma once
 
+#include "engine/core/math.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ namespace engine {
 class Canvas : public Component {
  public:
   static constexpr const char* kTypeName = "Canvas";
-  static void Reflect(Reflector<Canvas>& r) { r.Field("sortingOrder", &Canvas::sortingOrder); }
+  static void Reflect(Reflector<Canvas>& r);
 
   int sortingOrder = 0;
 
@@ -32,15 +33,7 @@ class Canvas : public Component {
 class CanvasGroup : public Component {
  public:
   static constexpr const char* kTypeName = "CanvasGroup";
-  static void Reflect(Reflector<CanvasGroup>& r) {
-    r.Field("alpha", &CanvasGroup::alpha)
-        .Field("interactable", &CanvasGroup::interactable)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
-        .Action("SetAlpha", &CanvasGroup::SetAlpha)
-        .Action("SetInteractable", &CanvasGroup::SetInteractable)
-        .Action("SetBlocksRaycasts", &CanvasGroup::SetBlocksRaycasts);
-  }
+  static void Reflect(Reflector<CanvasGroup>& r);
 
   float alpha = 1;
   bool interactable = true;

@@ -15,9 +15,7 @@ namespace engine {
 class Graphic : public Component {
  public:
   static constexpr const char* kTypeName = "Graphic";
-  static void Reflect(Reflector<Graphic>& r) {
-    r.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
-  }
+  static void Reflect(Reflector<Graphic>& r);
 
   Color color = Color::white();
   // Whether pointer presses hit this graphic (and stop there).
@@ -41,16 +39,7 @@ enum class FillOrigin { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 class Image : public Graphic {
  public:
   static constexpr const char* kTypeName = "Image";
-  static void Reflect(Reflector<Image>& r) {
-    r.Base<Graphic>()
-        .Field("sprite", &Image::sprite)
-        .Field("imageType", &Image::imageType)
-        .Field("fillMethod", &Image::fillMethod)
-        .Field("fillAmount", &Image::fillAmount_)
-        .Field("fillOrigin", &Image::fillOrigin)
-        .Field("fillClockwise", &Image::fillClockwise)
-        .Action("SetFillAmount", &Image::SetFillAmount);
-  }
+  static void Reflect(Reflector<Image>& r);
 
   std::string sprite;  // a sprite path under the content folder's resources
   // A sprite made at run time (a downloaded picture); drawn in place of
@@ -81,16 +70,7 @@ enum class TextAnchor {
 class Text : public Graphic {
  public:
   static constexpr const char* kTypeName = "Text";
-  static void Reflect(Reflector<Text>& r) {
-    r.Base<Graphic>()
-        .Field("text", &Text::text)
-        .Field("fontSize", &Text::fontSize)
-        .Field("fontStyle", &Text::fontStyle)
-        .Field("alignment", &Text::alignment)
-        .Field("outlineColor", &Text::outlineColor)
-        .Field("outlineWidth", &Text::outlineWidth)
-        .Action("SetText", &Text::SetText);
-  }
+  static void Reflect(Reflector<Text>& r);
 
   // Labels let presses through unless told otherwise: a HUD line over the
   // board must not swallow taps meant for the board.

@@ -1,11 +1,25 @@
 #include "engine/ui/input_field.h"
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_event_codec.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
+
+void InputField::Reflect(Reflector<InputField>& r) {
+  r.Field("text", &InputField::text_)
+      .Field("placeholder", &InputField::placeholder)
+      .Field("characterLimit", &InputField::characterLimit_)
+      .Field("interactable", &InputField::interactable)
+      .Field("onEndEdit", &InputField::onEndEdit)
+      .Action("SetText", &InputField::SetText)
+      .Action("Focus", &InputField::Focus)
+      .Action("EndEdit", &InputField::EndEdit);
+}
+
 namespace {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -79,3 +93,5 @@ void InputField::OnDisable() {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::InputField)

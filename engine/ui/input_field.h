@@ -18,16 +18,7 @@ namespace engine {
 class InputField : public Component {
  public:
   static constexpr const char* kTypeName = "InputField";
-  static void Reflect(Reflector<InputField>& r) {
-    r.Field("text", &InputField::text_)
-        .Field("placeholder", &InputField::placeholder)
-        .Field("characterLimit", &InputField::characterLimit_)
-        .Field("interactable", &InputField::interactable)
-        .Field("onEndEdit", &InputField::onEndEdit)
-        .Action("SetText", &InputField::SetText)
-        .Action("Focus", &InputField::Focus)
-        .Action("EndEdit", &InputField::EndEdit);
-  }
+  static void Reflect(Reflector<InputField>& r);
 
   std::string placeholder;  // shown while the text is empty
   bool interactable = true;

@@ -3,9 +3,14 @@
 #include <vector>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
+
+void HorizontalLayoutGroup::Reflect(Reflector<HorizontalLayoutGroup>& r) {
+  r.Field("spacing", &HorizontalLayoutGroup::spacing);
+}
 
 void HorizontalLayoutGroup::Arrange() {
   std::vector<std::pair<RectTransform*, float>> row;  // element and its width
@@ -29,3 +34,5 @@ void HorizontalLayoutGroup::Arrange() {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::HorizontalLayoutGroup)

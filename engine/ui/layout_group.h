@@ -14,7 +14,7 @@ namespace engine {
 class HorizontalLayoutGroup : public Component {
  public:
   static constexpr const char* kTypeName = "HorizontalLayoutGroup";
-  static void Reflect(Reflector<HorizontalLayoutGroup>& r) { r.Field("spacing", &HorizontalLayoutGroup::spacing); }
+  static void Reflect(Reflector<HorizontalLayoutGroup>& r);
 
   void LateUpdate() override { Arrange(); }
   // Places the children now.

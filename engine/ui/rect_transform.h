@@ -40,13 +40,7 @@ struct UiFrame {
 class RectTransform : public Component {
  public:
   static constexpr const char* kTypeName = "RectTransform";
-  static void Reflect(Reflector<RectTransform>& r) {
-    r.Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("size", &RectTransform::size)
-        .Field("pivot", &RectTransform::pivot);
-  }
+  static void Reflect(Reflector<RectTransform>& r);
 
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};

@@ -18,7 +18,7 @@ namespace engine {
 class SafeArea : public Component {
  public:
   static constexpr const char* kTypeName = "SafeArea";
-  static void Reflect(Reflector<SafeArea>&) {}
+  static void Reflect(Reflector<SafeArea>&);
 };
 
 }  // namespace engine

@@ -3,11 +3,17 @@
 #include <climits>
 
 #include "engine/core/log.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_event_codec.h"
 
 namespace engine {
+
+void ActionBinding::Reflect(Reflector<ActionBinding>& r) {
+  r.Field("target", &ActionBinding::target).Field("method", &ActionBinding::method).Field("arg", &ActionBinding::arg);
+}
 
 bool FieldCodec<ActionArg>::Read(ActionArg& v, const JsonIn& in, LoadContext&, std::string& error) {
   switch (in.kind()) {
@@ -64,6 +70,14 @@ void FieldCodec<BindingTarget>::Remap(BindingTarget& v, const RefRemap& remap) {
   FieldCodec<Ref<Component>>::Remap(v.component, remap);
 }
 
+bool FieldCodec<UiEvent>::Read(UiEvent& v, const JsonIn& in, LoadContext& ctx, std::string& error) {
+  return FieldCodec<std::vector<ActionBinding>>::Read(v.bindings, in, ctx, error);
+}
+
+void FieldCodec<UiEvent>::Remap(UiEvent& v, const RefRemap& remap) {
+  FieldCodec<std::vector<ActionBinding>>::Remap(v.bindings, remap);
+}
+
 bool CallOnObject(GameObject& object, std::string_view method, const ActionArg& arg) {
   // An object's own switch, so a button can show or hide a panel without a
   // component written for it.
@@ -110,3 +124,5 @@ void UiEvent::RemoveListener(int id) {
 }
 
 }  // namespace engine
+
+KNK_REFLECTED(engine::ActionBinding)

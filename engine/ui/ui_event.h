@@ -19,7 +19,6 @@
 
 #include "engine/scene/reflection.h"
 #include "engine/scene/refs.h"
-#include "engine/ui/action_arg_codec.h"
 
 namespace engine {
 
@@ -33,17 +32,9 @@ struct BindingTarget {
   bool empty() const { return !object && !component; }
 };
 
-template <>
-struct FieldCodec<BindingTarget> {
-  static bool Read(BindingTarget& v, const JsonIn& in, LoadContext& ctx, std::string& error);
-  static void Remap(BindingTarget& v, const RefRemap& remap);
-};
-
 struct ActionBinding {
   static constexpr const char* kTypeName = "ActionBinding";
-  static void Reflect(Reflector<ActionBinding>& r) {
-    r.Field("target", &ActionBinding::target).Field("method", &ActionBinding::method).Field("arg", &ActionBinding::arg);
-  }
+  static void Reflect(Reflector<ActionBinding>& r);
   BindingTarget target;
   std::string method;
   ActionArg arg;  // none: the event's own value is passed (an input field's text)
@@ -82,16 +73,6 @@ class UiEvent {
  private:
   std::vector<std::pair<int, Listener>> listeners_;
   int nextId_ = 1;
-};
-
-template <>
-struct FieldCodec<UiEvent> {
-  static bool Read(UiEvent& v, const JsonIn& in, LoadContext& ctx, std::string& error) {
-    return FieldCodec<std::vector<ActionBinding>>::Read(v.bindings, in, ctx, error);
-  }
-  static void Remap(UiEvent& v, const RefRemap& remap) {
-    FieldCodec<std::vector<ActionBinding>>::Remap(v.bindings, remap);
-  }
 };
 
 // Calls `method` on the first component of `object` that has it; with none,

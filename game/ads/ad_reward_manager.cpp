@@ -1,6 +1,7 @@
 #include "game/ads/ad_reward_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/scene/reflector.h"
 #include "game/core/game_handler.h"
 #include "game/hidden/level_handler.h"
 #include "game/menu/main_menu_canvas.h"
@@ -70,3 +71,5 @@ void AdRewardManager::FaildReward() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::AdRewardManager)

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 #include "game/ads/google_mobile_ads_mediation_script.h"
 #include "game/crosspromo/jov_ads.h"
 
@@ -48,3 +49,5 @@ void AdsManager::ShowInterstitial() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::AdsManager)

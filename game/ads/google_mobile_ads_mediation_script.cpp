@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 #include "game/ads/ad_reward_manager.h"
 #include "game/core/constant.h"
 #include "game/core/prefs.h"
@@ -210,3 +211,5 @@ void GoogleMobileAdsMediationScript::HandleRewardedAdClosed() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::GoogleMobileAdsMediationScript)

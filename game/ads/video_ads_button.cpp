@@ -1,5 +1,6 @@
 #include "game/ads/video_ads_button.h"
 
+#include "engine/scene/reflector.h"
 #include "game/ads/ads_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -32,3 +33,5 @@ void VideoAdsButton::HasVideoAds() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::VideoAdsButton)

@@ -4,9 +4,12 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 #include "services/services.h"
 
 namespace game {
+
+void AnalyticsManager::Reflect(engine::Reflector<AnalyticsManager>&) {}
 
 void AnalyticsManager::Awake() { services::Of(engine()).progression().Initialize(); }
 
@@ -36,3 +39,5 @@ void AnalyticsManager::LogFbEvent(const std::string& eventTag, const std::string
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::AnalyticsManager)

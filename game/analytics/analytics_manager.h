@@ -16,7 +16,7 @@ namespace game {
 class AnalyticsManager : public engine::Component {
  public:
   static constexpr const char* kTypeName = "AnalyticsManager";
-  static void Reflect(engine::Reflector<AnalyticsManager>&) {}
+  static void Reflect(engine::Reflector<AnalyticsManager>&);
 
   void Awake() override;
 

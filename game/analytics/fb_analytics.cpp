@@ -1,10 +1,14 @@
 #include "game/analytics/fb_analytics.h"
 
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "services/services.h"
 
 namespace game {
+
+void FBAnalytics::Reflect(engine::Reflector<FBAnalytics>&) {}
+
 namespace {
 
 int g_targetFrameRate = -1;
@@ -34,3 +38,5 @@ void FBAnalytics::OnApplicationPause(bool paused) {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::FBAnalytics)

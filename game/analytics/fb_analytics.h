@@ -13,7 +13,7 @@ namespace game {
 class FBAnalytics : public engine::Component {
  public:
   static constexpr const char* kTypeName = "FBAnalytics";
-  static void Reflect(engine::Reflector<FBAnalytics>&) {}
+  static void Reflect(engine::Reflector<FBAnalytics>&);
 
   static constexpr int kIosFrameRate = 60;
 

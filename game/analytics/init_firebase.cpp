@@ -4,9 +4,13 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 #include "services/services.h"
 
 namespace game {
+
+void InitFireBase::Reflect(engine::Reflector<InitFireBase>&) {}
+
 namespace {
 
 // On the service's worker thread: it touches nothing but the flag and the
@@ -35,3 +39,5 @@ void InitFireBase::FireBaseEvent(const std::string& name, const std::string& par
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::InitFireBase)

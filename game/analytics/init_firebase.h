@@ -19,7 +19,7 @@ namespace game {
 class InitFireBase : public engine::Component {
  public:
   static constexpr const char* kTypeName = "InitFireBase";
-  static void Reflect(engine::Reflector<InitFireBase>&) {}
+  static void Reflect(engine::Reflector<InitFireBase>&);
 
   // Written once by the check's worker thread, read on the main thread.
   static inline std::atomic<bool> isFireBaseInitialized{false};

@@ -6,6 +6,7 @@
 #include "engine/render/outline.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_motion_controls.h"
 #include "game/core/constant.h"
@@ -94,3 +95,5 @@ void Guide::Unsubscribe() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::Guide)

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/ads/ad_reward_manager.h"
@@ -112,3 +113,5 @@ void Hints::Close() {
 void Hints::DisableHint() { gameObject().SetActive(false); }
 
 }  // namespace game
+
+KNK_REFLECTED(game::Hints)

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/ads/ad_reward_manager.h"
@@ -156,3 +157,5 @@ void ReviveManager::CloseRevive() {
 void ReviveManager::CloseHint() { gameObject().SetActive(false); }
 
 }  // namespace game
+
+KNK_REFLECTED(game::ReviveManager)

@@ -5,6 +5,7 @@
 #include "engine/camera/camera.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "game/camera/touch_handler.h"
 #include "game/core/game_handler.h"
 
@@ -189,3 +190,5 @@ void CameraMotionControls::PlaceCamera() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::CameraMotionControls)

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -85,3 +86,5 @@ engine::Routine ContinuousTouchHandler::FadeInOut() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::ContinuousTouchHandler)

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "game/assist/guide.h"
 #include "game/camera/camera_motion_controls.h"
 #include "game/core/constant.h"
@@ -62,3 +63,5 @@ engine::Routine RotationEnv::Intro() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::RotationEnv)

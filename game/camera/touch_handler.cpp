@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "game/camera/continuous_touch_handler.h"
 #include "game/core/game_handler.h"
@@ -113,3 +114,5 @@ void TouchHandler::CheckContinuousClick() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::TouchHandler)

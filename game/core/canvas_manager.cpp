@@ -6,6 +6,7 @@
 #include "engine/core/math.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -19,6 +20,14 @@
 #include "game/hidden/level_handler.h"
 
 namespace game {
+
+void AnimationObject::Reflect(engine::Reflector<AnimationObject>& r) {
+  r.Action("ObjectiveAnimComplete", &AnimationObject::ObjectiveAnimComplete);
+}
+
+void AnimatorEvents_UI::Reflect(engine::Reflector<AnimatorEvents_UI>& r) {
+  r.Action("GameObjects_Disable", &AnimatorEvents_UI::GameObjects_Disable);
+}
 
 namespace {
 LevelType SceneLevelType() {
@@ -187,3 +196,7 @@ void AnimationObject::ObjectiveAnimComplete() {
 void AnimatorEvents_UI::GameObjects_Disable() { gameObject().SetActive(false); }
 
 }  // namespace game
+
+KNK_REFLECTED(game::AnimationObject)
+KNK_REFLECTED(game::AnimatorEvents_UI)
+KNK_REFLECTED(game::CanvasManager)

@@ -84,9 +84,7 @@ class CanvasManager : public engine::Component {
 class AnimationObject : public engine::Component {
  public:
   static constexpr const char* kTypeName = "AnimationObject";
-  static void Reflect(engine::Reflector<AnimationObject>& r) {
-    r.Action("ObjectiveAnimComplete", &AnimationObject::ObjectiveAnimComplete);
-  }
+  static void Reflect(engine::Reflector<AnimationObject>& r);
   void ObjectiveAnimComplete();
 };
 
@@ -94,9 +92,7 @@ class AnimationObject : public engine::Component {
 class AnimatorEvents_UI : public engine::Component {
  public:
   static constexpr const char* kTypeName = "AnimatorEvents_UI";
-  static void Reflect(engine::Reflector<AnimatorEvents_UI>& r) {
-    r.Action("GameObjects_Disable", &AnimatorEvents_UI::GameObjects_Disable);
-  }
+  static void Reflect(engine::Reflector<AnimatorEvents_UI>& r);
   void GameObjects_Disable();
 };
 

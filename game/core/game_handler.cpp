@@ -7,6 +7,7 @@
 #include "engine/render/light.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "game/assist/guide.h"
 #include "game/camera/camera_motion_controls.h"
@@ -138,3 +139,5 @@ void GameHandler::StateManager() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::GameHandler)

@@ -5,8 +5,19 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 
 namespace game {
+
+void PlayerPref::PlayerPrefSetting::Reflect(engine::Reflector<PlayerPrefSetting>& r) {
+  r.Field("playerPref_Tag", &PlayerPrefSetting::playerPref_Tag)
+      .Field("playerPref_Value", &PlayerPrefSetting::playerPref_Value)
+      .Field("dataType", &PlayerPrefSetting::dataType);
+}
+
+void PlayerPref::Reflect(engine::Reflector<PlayerPref>& r) {
+  r.Field("playerPrefSetting", &PlayerPref::playerPrefSetting).Action("SetPlayerPref", &PlayerPref::SetPlayerPref);
+}
 namespace {
 
 // The whole text must be the number: no sign other than '-', no spaces, no
@@ -66,3 +77,6 @@ void PlayerPref::SetPlayerPref() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::PlayerPref::PlayerPrefSetting)
+KNK_REFLECTED(game::PlayerPref)

@@ -17,20 +17,14 @@ class PlayerPref : public engine::Component {
 
   struct PlayerPrefSetting {
     static constexpr const char* kTypeName = "PlayerPrefSetting";
-    static void Reflect(engine::Reflector<PlayerPrefSetting>& r) {
-      r.Field("playerPref_Tag", &PlayerPrefSetting::playerPref_Tag)
-          .Field("playerPref_Value", &PlayerPrefSetting::playerPref_Value)
-          .Field("dataType", &PlayerPrefSetting::dataType);
-    }
+    static void Reflect(engine::Reflector<PlayerPrefSetting>& r);
     std::string playerPref_Tag;    // the key
     std::string playerPref_Value;  // the value, as text
     DataType dataType = DataType::None;
   };
 
   static constexpr const char* kTypeName = "PlayerPref";
-  static void Reflect(engine::Reflector<PlayerPref>& r) {
-    r.Field("playerPrefSetting", &PlayerPref::playerPrefSetting).Action("SetPlayerPref", &PlayerPref::SetPlayerPref);
-  }
+  static void Reflect(engine::Reflector<PlayerPref>& r);
 
   // Stores the value under the key as the chosen type, then logs
   // "The Value of : <key> Is <value>". A value that does not read as the

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "game/core/constant.h"
 #include "game/core/prefs.h"
@@ -83,3 +84,5 @@ void JOV_Ads::ShowNewGameAd() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::JOV_Ads)

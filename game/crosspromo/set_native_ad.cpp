@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/ui/graphic.h"
 #include "game/ads/ads_manager.h"
 #include "game/analytics/analytics_events.h"
@@ -76,3 +77,5 @@ void SetNativeAd::onOpenStoreLinkGenerated(const std::string& link) {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::SetNativeAd)

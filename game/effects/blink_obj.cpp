@@ -2,8 +2,13 @@
 
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 
 namespace game {
+
+void BlinkObj::Reflect(engine::Reflector<BlinkObj>& r) {
+  r.Field("timer", &BlinkObj::timer).Action("BlinkObject", &BlinkObj::BlinkObject);
+}
 
 void BlinkObj::Start() { Invoke("BlinkObject", kFirstDelay); }
 
@@ -17,3 +22,5 @@ void BlinkObj::BlinkObject() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::BlinkObj)

@@ -15,9 +15,7 @@ namespace game {
 class BlinkObj : public engine::Component {
  public:
   static constexpr const char* kTypeName = "BlinkObj";
-  static void Reflect(engine::Reflector<BlinkObj>& r) {
-    r.Field("timer", &BlinkObj::timer).Action("BlinkObject", &BlinkObj::BlinkObject);
-  }
+  static void Reflect(engine::Reflector<BlinkObj>& r);
 
   static constexpr float kFirstDelay = 0.1f;  // seconds from start to the first switch
   static constexpr float kHiddenTime = 0.1f;  // random timing: how long it stays hidden

@@ -3,8 +3,16 @@
 #include <cmath>  // Required for: std::sin()
 
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 
 namespace game {
+
+void LightBreathEffect::Reflect(engine::Reflector<LightBreathEffect>& r) {
+  r.Field("light", &LightBreathEffect::light)
+      .Field("breathSpeed", &LightBreathEffect::breathSpeed)
+      .Field("delta", &LightBreathEffect::delta)
+      .Field("currentTime", &LightBreathEffect::currentTime);
+}
 
 void LightBreathEffect::Update() {
   currentTime += engine::Time::deltaTime();
@@ -12,3 +20,5 @@ void LightBreathEffect::Update() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::LightBreathEffect)

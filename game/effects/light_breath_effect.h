@@ -14,12 +14,7 @@ namespace game {
 class LightBreathEffect : public engine::Component {
  public:
   static constexpr const char* kTypeName = "LightBreathEffect";
-  static void Reflect(engine::Reflector<LightBreathEffect>& r) {
-    r.Field("light", &LightBreathEffect::light)
-        .Field("breathSpeed", &LightBreathEffect::breathSpeed)
-        .Field("delta", &LightBreathEffect::delta)
-        .Field("currentTime", &LightBreathEffect::currentTime);
-  }
+  static void Reflect(engine::Reflector<LightBreathEffect>& r);
 
   void Update() override;
 

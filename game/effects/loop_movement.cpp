@@ -3,9 +3,21 @@
 #include <cmath>  // Required for: std::sin()
 
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/transform.h"
 
 namespace game {
+
+void loopMovement::Reflect(engine::Reflector<loopMovement>& r) {
+  r.Field("movementAxis", &loopMovement::movementAxis)
+      .Field("delta", &loopMovement::delta)
+      .Field("speed", &loopMovement::speed)
+      .Field("startPos", &loopMovement::startPos)
+      .Field("isInverse", &loopMovement::isInverse)
+      .Field("isWave", &loopMovement::isWave)
+      .Field("waveValue", &loopMovement::waveValue)
+      .Field("currentTime", &loopMovement::currentTime);
+}
 
 void loopMovement::Start() { startPos = transform().position(); }
 
@@ -36,3 +48,5 @@ void loopMovement::FixedUpdate() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::loopMovement)

@@ -16,16 +16,7 @@ class loopMovement : public engine::Component {
   enum class MovementAxis { X_Axis = 0, Y_Axis = 1, Z_Axis = 2 };
 
   static constexpr const char* kTypeName = "loopMovement";
-  static void Reflect(engine::Reflector<loopMovement>& r) {
-    r.Field("movementAxis", &loopMovement::movementAxis)
-        .Field("delta", &loopMovement::delta)
-        .Field("speed", &loopMovement::speed)
-        .Field("startPos", &loopMovement::startPos)
-        .Field("isInverse", &loopMovement::isInverse)
-        .Field("isWave", &loopMovement::isWave)
-        .Field("waveValue", &loopMovement::waveValue)
-        .Field("currentTime", &loopMovement::currentTime);
-  }
+  static void Reflect(engine::Reflector<loopMovement>& r);
 
   void Start() override;
   void FixedUpdate() override;

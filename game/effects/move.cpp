@@ -1,9 +1,14 @@
 #include "game/effects/move.h"
 
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/transform.h"
 
 namespace game {
+
+void Move::Reflect(engine::Reflector<Move>& r) {
+  r.Field("speed", &Move::speed).Field("spacing", &Move::spacing).Field("pos", &Move::pos);
+}
 
 void Move::Start() { pos = transform().position(); }
 
@@ -15,3 +20,5 @@ void Move::Update() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::Move)

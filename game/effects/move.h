@@ -11,9 +11,7 @@ namespace game {
 class Move : public engine::Component {
  public:
   static constexpr const char* kTypeName = "Move";
-  static void Reflect(engine::Reflector<Move>& r) {
-    r.Field("speed", &Move::speed).Field("spacing", &Move::spacing).Field("pos", &Move::pos);
-  }
+  static void Reflect(engine::Reflector<Move>& r);
 
   void Start() override;
   void Update() override;

@@ -13,9 +13,7 @@ namespace game {
 class Rotate : public engine::Component {
  public:
   static constexpr const char* kTypeName = "Rotate";
-  static void Reflect(engine::Reflector<Rotate>& r) {
-    r.Field("rotateDirection", &Rotate::rotateDirection).Field("speed", &Rotate::speed);
-  }
+  static void Reflect(engine::Reflector<Rotate>& r);
 
   void Update() override;
 

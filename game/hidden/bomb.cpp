@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_clip_codec.h"
 #include "engine/audio/audio_source.h"
 #include "engine/camera/camera.h"
 #include "engine/physics/collider.h"
@@ -9,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "game/hidden/level_handler.h"
 #include "game/hidden/objects_hidden.h"
@@ -101,3 +103,5 @@ void Bomb::Explode(Level_Handler& level_Handler) {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::Bomb)

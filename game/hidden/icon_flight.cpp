@@ -6,11 +6,14 @@
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
 namespace game {
+
+void FlyingIcon::Reflect(engine::Reflector<FlyingIcon>&) {}
 
 namespace {
 
@@ -121,3 +124,6 @@ void FlyingIcon::Go() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::FlyingIcon)
+KNK_REFLECTED(game::IconFlight)

@@ -49,7 +49,7 @@ class IconFlight : public engine::Component {
 class FlyingIcon : public engine::Component {
  public:
   static constexpr const char* kTypeName = "FlyingIcon";
-  static void Reflect(engine::Reflector<FlyingIcon>&) {}
+  static void Reflect(engine::Reflector<FlyingIcon>&);
 
   void Update() override;
   void OnDisable() override;

@@ -11,6 +11,7 @@
 #include "engine/render/sprite.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "game/analytics/analytics_events.h"
@@ -427,3 +428,5 @@ void Level_Handler::PlaySound(int clip) {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::Level_Handler)

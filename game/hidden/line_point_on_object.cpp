@@ -5,9 +5,27 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "game/core/game_handler.h"
 
 namespace game {
+
+void LinePointOnObject::Reflect(engine::Reflector<LinePointOnObject>& r) {
+  r.Field("linePoint", &LinePointOnObject::linePoint)
+      .Field("startPoint", &LinePointOnObject::startPoint)
+      .Field("height_", &LinePointOnObject::height_)
+      .Field("newheight_", &LinePointOnObject::newheight_)
+      .Field("damp", &LinePointOnObject::damp)
+      .Field("startAnim", &LinePointOnObject::startAnim)
+      .Field("speedanim", &LinePointOnObject::speedanim)
+      .Field("pointLocation", &LinePointOnObject::pointLocation)
+      .Field("pointLocationPos", &LinePointOnObject::pointLocationPos)
+      .Field("lookatpos", &LinePointOnObject::lookatpos)
+      .Field("cam", &LinePointOnObject::cam)
+      .Field("fillImage", &LinePointOnObject::fillImage)
+      .Action("ObjectFoundStartAnim", &LinePointOnObject::ObjectFoundStartAnim)
+      .Action("SpecialEffect", &LinePointOnObject::SpecialEffect);
+}
 
 void LinePointOnObject::OnEnable() {
   startAnim = true;
@@ -88,3 +106,5 @@ engine::Routine LinePointOnObject::Rise() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::LinePointOnObject)

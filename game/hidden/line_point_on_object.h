@@ -14,22 +14,7 @@ namespace game {
 class LinePointOnObject : public engine::Component {
  public:
   static constexpr const char* kTypeName = "LinePointOnObject";
-  static void Reflect(engine::Reflector<LinePointOnObject>& r) {
-    r.Field("linePoint", &LinePointOnObject::linePoint)
-        .Field("startPoint", &LinePointOnObject::startPoint)
-        .Field("height_", &LinePointOnObject::height_)
-        .Field("newheight_", &LinePointOnObject::newheight_)
-        .Field("damp", &LinePointOnObject::damp)
-        .Field("startAnim", &LinePointOnObject::startAnim)
-        .Field("speedanim", &LinePointOnObject::speedanim)
-        .Field("pointLocation", &LinePointOnObject::pointLocation)
-        .Field("pointLocationPos", &LinePointOnObject::pointLocationPos)
-        .Field("lookatpos", &LinePointOnObject::lookatpos)
-        .Field("cam", &LinePointOnObject::cam)
-        .Field("fillImage", &LinePointOnObject::fillImage)
-        .Action("ObjectFoundStartAnim", &LinePointOnObject::ObjectFoundStartAnim)
-        .Action("SpecialEffect", &LinePointOnObject::SpecialEffect);
-  }
+  static void Reflect(engine::Reflector<LinePointOnObject>& r);
 
   void OnEnable() override;
   void Start() override;

@@ -1,8 +1,17 @@
 #include "game/hidden/navigation_flare.h"
 
 #include "engine/core/log.h"
+#include "engine/scene/reflector.h"
 
 namespace game {
+
+void NavigationFlare::Reflect(engine::Reflector<NavigationFlare>& r) {
+  r.Field("navRow", &NavigationFlare::navRow)
+      .Field("navRow2", &NavigationFlare::navRow2)
+      .Field("transitionDelay", &NavigationFlare::transitionDelay)
+      .Field("flareActive", &NavigationFlare::flareActive)
+      .Field("transitionColor", &NavigationFlare::transitionColor);
+}
 namespace {
 
 engine::Color ColorOf(engine::MeshRenderer* r) { return r ? r->material().color : engine::Color::white(); }
@@ -39,3 +48,5 @@ engine::Routine NavigationFlare::Chase() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::NavigationFlare)

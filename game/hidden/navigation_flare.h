@@ -13,13 +13,7 @@ namespace game {
 class NavigationFlare : public engine::Component {
  public:
   static constexpr const char* kTypeName = "NavigationFlare";
-  static void Reflect(engine::Reflector<NavigationFlare>& r) {
-    r.Field("navRow", &NavigationFlare::navRow)
-        .Field("navRow2", &NavigationFlare::navRow2)
-        .Field("transitionDelay", &NavigationFlare::transitionDelay)
-        .Field("flareActive", &NavigationFlare::flareActive)
-        .Field("transitionColor", &NavigationFlare::transitionColor);
-  }
+  static void Reflect(engine::Reflector<NavigationFlare>& r);
 
   void Start() override;
 

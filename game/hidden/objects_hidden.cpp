@@ -7,10 +7,12 @@
 #include "engine/camera/camera.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/render/asset_ref_codec.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -25,6 +27,8 @@
 #include "services/services.h"
 
 namespace game {
+
+void Objects::Reflect(engine::Reflector<Objects>& r) { r.Field("material", &Objects::material); }
 
 namespace {
 constexpr float kGrowthStep = 0.1f;  // capsule radius per frame
@@ -228,3 +232,6 @@ engine::Routine Objects_Hidden::ChangeObjectToGhost(engine::Vec2 pointerStartPos
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::Objects)
+KNK_REFLECTED(game::Objects_Hidden)

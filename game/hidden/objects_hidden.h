@@ -105,7 +105,7 @@ class Objects_Hidden : public engine::Component {
 class Objects : public engine::Component {
  public:
   static constexpr const char* kTypeName = "Objects";
-  static void Reflect(engine::Reflector<Objects>& r) { r.Field("material", &Objects::material); }
+  static void Reflect(engine::Reflector<Objects>& r);
   engine::AssetRef<engine::Material> material;
 };
 

@@ -6,10 +6,12 @@
 #include <fmt/format.h>
 
 #include "engine/animation/animator.h"
+#include "engine/audio/audio_clip_codec.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -183,3 +185,5 @@ void Timer::DeductTtimeAnim() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::Timer)

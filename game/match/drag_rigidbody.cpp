@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "game/match/camera_plane.h"
 
@@ -152,3 +153,5 @@ engine::JointDrive DragRigidbody::NewJointDrive(float force, float damping) {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::DragRigidbody)

@@ -5,6 +5,7 @@
 #include "engine/physics/physics.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "game/core/game_handler.h"
 #include "game/match/drag_rigidbody.h"
 #include "game/match/match_objects.h"
@@ -110,3 +111,5 @@ void MatchCamera::ReleaseObject() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::MatchCamera)

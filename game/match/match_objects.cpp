@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "game/core/canvas_manager.h"
@@ -280,3 +281,5 @@ void MatchObjects::EnableColliderTest() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::MatchObjects)

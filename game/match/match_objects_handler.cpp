@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "game/analytics/analytics_events.h"
@@ -297,3 +298,6 @@ void MatchObjectsUtility::AddObjectsToList() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::MatchObjectsHandler)
+KNK_REFLECTED(game::MatchObjectsUtility)

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "game/core/constant.h"
@@ -80,3 +81,5 @@ void MainMenu::EnablePlayer() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::MainMenu)

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "game/ads/ad_reward_manager.h"
@@ -183,3 +184,5 @@ engine::Routine MainMenuCanvas::MoveObjectSmooth(engine::ObjectRef target, engin
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::MainMenuCanvas)

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "game/menu/main_menu_canvas.h"
@@ -71,3 +72,5 @@ void ModeSelection::MoveToPos(engine::ObjectRef target, engine::Vec3 starting, e
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::ModeSelection)

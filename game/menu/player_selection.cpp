@@ -4,6 +4,7 @@
 
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -15,6 +16,12 @@
 #include "game/shell/audio_manager.h"
 
 namespace game {
+
+void PlayerData::Reflect(engine::Reflector<PlayerData>& r) {
+  r.Field("player", &PlayerData::player)
+      .Field("price", &PlayerData::price)
+      .Field("isPurchased", &PlayerData::isPurchased);
+}
 
 namespace {
 
@@ -142,3 +149,6 @@ void PlayerSelection::PlayButtonSound() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::PlayerData)
+KNK_REFLECTED(game::PlayerSelection)

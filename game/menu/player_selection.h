@@ -20,9 +20,7 @@ namespace game {
 
 struct PlayerData {
   static constexpr const char* kTypeName = "PlayerData";
-  static void Reflect(engine::Reflector<PlayerData>& r) {
-    r.Field("player", &PlayerData::player).Field("price", &PlayerData::price).Field("isPurchased", &PlayerData::isPurchased);
-  }
+  static void Reflect(engine::Reflector<PlayerData>& r);
   engine::ObjectRef player;   // the model shown in the carousel
   int price = 0;              // cash
   bool isPurchased = false;   // owned from the start; also set once bought

@@ -2,7 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/reflector.h"
+
 namespace jov {
+
+void JOV_Settings_Data::Reflect(engine::Reflector<JOV_Settings_Data>& r) {
+  r.Field("gameName", &JOV_Settings_Data::gameName)
+      .Field("urlRemoteSettings", &JOV_Settings_Data::urlRemoteSettings)
+      .Field("urlCreativesGroups", &JOV_Settings_Data::urlCreativesGroups)
+      .Field("urlllApps", &JOV_Settings_Data::urlllApps);
+}
 namespace {
 
 using nlohmann::json;
@@ -139,3 +148,5 @@ std::string ToJson(const AppsList& a) {
 }
 
 }  // namespace jov
+
+KNK_REFLECTED(jov::JOV_Settings_Data)

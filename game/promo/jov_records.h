@@ -28,12 +28,7 @@ inline constexpr const char* kDefaultServer = "https://promo.knickknack.invalid"
 // The designer-made settings asset at the resource path "JOV_Settings".
 struct JOV_Settings_Data {
   static constexpr const char* kTypeName = "JOV_Settings_Data";
-  static void Reflect(engine::Reflector<JOV_Settings_Data>& r) {
-    r.Field("gameName", &JOV_Settings_Data::gameName)
-        .Field("urlRemoteSettings", &JOV_Settings_Data::urlRemoteSettings)
-        .Field("urlCreativesGroups", &JOV_Settings_Data::urlCreativesGroups)
-        .Field("urlllApps", &JOV_Settings_Data::urlllApps);
-  }
+  static void Reflect(engine::Reflector<JOV_Settings_Data>& r);
   std::string gameName;
   std::string urlRemoteSettings = std::string(kDefaultServer) + "/wp-content/appsremotesettings/";
   std::string urlCreativesGroups = std::string(kDefaultServer) + "/wp-content/creatives/";

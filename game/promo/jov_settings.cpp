@@ -6,6 +6,7 @@
 #include "engine/net/web_request.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "game/promo/jov_cache.h"
 #include "services/services.h"
 
@@ -251,3 +252,5 @@ std::string JOV_Settings::GetRateGameLink() const {
 }
 
 }  // namespace jov
+
+KNK_REFLECTED(jov::JOV_Settings)

@@ -2,12 +2,26 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_clip_codec.h"
 #include "engine/camera/camera.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/refs.h"
 #include "engine/scene/transform.h"
 
 namespace game {
+
+void AudioManager::Reflect(engine::Reflector<AudioManager>& r) {
+  r.Field("buttonClickAudio", &AudioManager::buttonClickAudio)
+      .Field("gamePlayAudio", &AudioManager::gamePlayAudio)
+      .Field("mainMenuAudio", &AudioManager::mainMenuAudio)
+      .Field("winSound", &AudioManager::winSound)
+      .Field("failSound", &AudioManager::failSound)
+      .Field("audioSource", &AudioManager::audioSource)
+      .Field("levelEndAudio", &AudioManager::levelEndAudio)
+      .Field("coinAudioSource", &AudioManager::coinAudioSource)
+      .Action("PlayAudio", &AudioManager::PlayAudioNumber);
+}
 namespace {
 
 constexpr float kMusicVolume = 0.5f;
@@ -73,3 +87,5 @@ engine::Routine AudioManager::RestoreMusicAfter(float seconds) {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::AudioManager)

@@ -14,17 +14,7 @@ enum class AudioClips { Button = 0, MainMenu = 1, GamePlay = 2, Coin = 3, Win = 
 class AudioManager : public engine::Component {
  public:
   static constexpr const char* kTypeName = "AudioManager";
-  static void Reflect(engine::Reflector<AudioManager>& r) {
-    r.Field("buttonClickAudio", &AudioManager::buttonClickAudio)
-        .Field("gamePlayAudio", &AudioManager::gamePlayAudio)
-        .Field("mainMenuAudio", &AudioManager::mainMenuAudio)
-        .Field("winSound", &AudioManager::winSound)
-        .Field("failSound", &AudioManager::failSound)
-        .Field("audioSource", &AudioManager::audioSource)
-        .Field("levelEndAudio", &AudioManager::levelEndAudio)
-        .Field("coinAudioSource", &AudioManager::coinAudioSource)
-        .Action("PlayAudio", &AudioManager::PlayAudioNumber);
-  }
+  static void Reflect(engine::Reflector<AudioManager>& r);
 
   // Set at creation when empty or left over from a previous scene.
   static inline engine::Ref<AudioManager> am;

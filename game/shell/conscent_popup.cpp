@@ -2,11 +2,19 @@
 
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "game/core/constant.h"
 #include "game/core/prefs.h"
 #include "services/services.h"
 
 namespace game {
+
+void ConscentPopup::Reflect(engine::Reflector<ConscentPopup>& r) {
+  r.Field("splash", &ConscentPopup::splash)
+      .Field("jovManager", &ConscentPopup::jovManager)
+      .Action("ConscentAccept", &ConscentPopup::ConscentAccept)
+      .Action("PrivacyPolicy", &ConscentPopup::PrivacyPolicy);
+}
 
 void ConscentPopup::OnEnable() { InitPopup(); }
 
@@ -25,3 +33,5 @@ void ConscentPopup::ConscentAccept() {
 void ConscentPopup::PrivacyPolicy() { services::Of(engine()).links().OpenURL(Constant::m_PrivacyPolicy); }
 
 }  // namespace game
+
+KNK_REFLECTED(game::ConscentPopup)

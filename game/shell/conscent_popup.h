@@ -13,13 +13,7 @@ namespace game {
 class ConscentPopup : public engine::Component {
  public:
   static constexpr const char* kTypeName = "ConscentPopup";
-  static void Reflect(engine::Reflector<ConscentPopup>& r) {
-    r.Field("splash", &ConscentPopup::splash)
-        .Field("jovManager", &ConscentPopup::jovManager)
-        .Action("ConscentAccept", &ConscentPopup::ConscentAccept)
-        .Action("PrivacyPolicy", &ConscentPopup::PrivacyPolicy);
-  }
-
+  static void Reflect(engine::Reflector<ConscentPopup>& r);
 
   void OnEnable() override;
 

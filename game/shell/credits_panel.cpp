@@ -3,8 +3,22 @@
 #include <algorithm>
 
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 
 namespace game {
+
+void CreditsList::Reflect(engine::Reflector<CreditsList>& r) { r.Field("lines", &CreditsList::lines); }
+
+void CreditsPanel::Reflect(engine::Reflector<CreditsPanel>& r) {
+  r.Field("panel", &CreditsPanel::panel)
+      .Field("body", &CreditsPanel::body)
+      .Field("pageLabel", &CreditsPanel::pageLabel)
+      .Field("linesPerPage", &CreditsPanel::linesPerPage)
+      .Action("Open", &CreditsPanel::Open)
+      .Action("Close", &CreditsPanel::Close)
+      .Action("NextPage", &CreditsPanel::NextPage)
+      .Action("PreviousPage", &CreditsPanel::PreviousPage);
+}
 
 namespace {
 constexpr const char* kHeading = "3D models: Sweet Home 3D furniture libraries, CC BY 3.0";
@@ -51,3 +65,6 @@ void CreditsPanel::Show() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::CreditsList)
+KNK_REFLECTED(game::CreditsPanel)

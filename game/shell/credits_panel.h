@@ -16,23 +16,14 @@ namespace game {
 // resources/Credits.json: {"type": "CreditsList", "fields": {"lines": [...]}}.
 struct CreditsList {
   static constexpr const char* kTypeName = "CreditsList";
-  static void Reflect(engine::Reflector<CreditsList>& r) { r.Field("lines", &CreditsList::lines); }
+  static void Reflect(engine::Reflector<CreditsList>& r);
   std::vector<std::string> lines;
 };
 
 class CreditsPanel : public engine::Component {
  public:
   static constexpr const char* kTypeName = "CreditsPanel";
-  static void Reflect(engine::Reflector<CreditsPanel>& r) {
-    r.Field("panel", &CreditsPanel::panel)
-        .Field("body", &CreditsPanel::body)
-        .Field("pageLabel", &CreditsPanel::pageLabel)
-        .Field("linesPerPage", &CreditsPanel::linesPerPage)
-        .Action("Open", &CreditsPanel::Open)
-        .Action("Close", &CreditsPanel::Close)
-        .Action("NextPage", &CreditsPanel::NextPage)
-        .Action("PreviousPage", &CreditsPanel::PreviousPage);
-  }
+  static void Reflect(engine::Reflector<CreditsPanel>& r);
 
   void Awake() override;
 

@@ -3,12 +3,20 @@
 #include "engine/audio/audio_source.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/transform.h"
 #include "game/core/constant.h"
 #include "game/core/prefs.h"
 #include "services/services.h"
 
 namespace game {
+
+void GameSettings::Reflect(engine::Reflector<GameSettings>& r) {
+  r.Field("vibrationIcon", &GameSettings::vibrationIcon)
+      .Field("soundIcon", &GameSettings::soundIcon)
+      .Action("soundStatus", &GameSettings::soundStatus)
+      .Action("VibrationToggle", &GameSettings::VibrationToggle);
+}
 namespace {
 
 constexpr int kToggleVibrationMs = 100;
@@ -57,3 +65,5 @@ void GameSettings::VibrationToggle() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::GameSettings)

@@ -14,12 +14,7 @@ namespace game {
 class GameSettings : public engine::Component {
  public:
   static constexpr const char* kTypeName = "GameSettings";
-  static void Reflect(engine::Reflector<GameSettings>& r) {
-    r.Field("vibrationIcon", &GameSettings::vibrationIcon)
-        .Field("soundIcon", &GameSettings::soundIcon)
-        .Action("soundStatus", &GameSettings::soundStatus)
-        .Action("VibrationToggle", &GameSettings::VibrationToggle);
-  }
+  static void Reflect(engine::Reflector<GameSettings>& r);
 
   // The alpha of an icon whose switch is off.
   static constexpr float kOffAlpha = 128.0f / 255.0f;

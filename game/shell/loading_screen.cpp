@@ -1,8 +1,11 @@
 #include "game/shell/loading_screen.h"
 
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 
 namespace game {
+
+void LoadingScreen::Reflect(engine::Reflector<LoadingScreen>& r) { r.Action("LoadLevel", &LoadingScreen::LoadLevel); }
 
 void LoadingScreen::LoadLevel(int sceneindex) { StartCoroutine(LoadAsyncrounus(sceneindex, kDelay)); }
 
@@ -13,3 +16,5 @@ engine::Routine LoadingScreen::LoadAsyncrounus(int index, float delay) {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::LoadingScreen)

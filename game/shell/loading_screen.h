@@ -11,7 +11,7 @@ namespace game {
 class LoadingScreen : public engine::Component {
  public:
   static constexpr const char* kTypeName = "LoadingScreen";
-  static void Reflect(engine::Reflector<LoadingScreen>& r) { r.Action("LoadLevel", &LoadingScreen::LoadLevel); }
+  static void Reflect(engine::Reflector<LoadingScreen>& r);
 
   static constexpr float kDelay = 1;
 

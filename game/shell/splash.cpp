@@ -1,8 +1,11 @@
 #include "game/shell/splash.h"
 
 #include "engine/runtime/facades.h"
+#include "engine/scene/reflector.h"
 
 namespace game {
+
+void Splash::Reflect(engine::Reflector<Splash>&) {}
 
 void Splash::Start() { StartCoroutine(Delay_(kSeconds)); }
 
@@ -16,3 +19,5 @@ engine::Routine Splash::Delay_(float time) {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::Splash)

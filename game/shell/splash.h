@@ -10,7 +10,7 @@ namespace game {
 class Splash : public engine::Component {
  public:
   static constexpr const char* kTypeName = "Splash";
-  static void Reflect(engine::Reflector<Splash>&) {}
+  static void Reflect(engine::Reflector<Splash>&);
 
   static constexpr float kSeconds = 3;
   static constexpr int kMainMenuBuildIndex = 1;

@@ -5,9 +5,20 @@
 
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/transform.h"
 
 namespace game {
+
+void VibratoryMotion::Reflect(engine::Reflector<VibratoryMotion>& r) {
+  r.Field("cube", &VibratoryMotion::cube)
+      .Field("cubeSize", &VibratoryMotion::cubeSize)
+      .Field("completeTime", &VibratoryMotion::completeTime)
+      .Field("loop", &VibratoryMotion::loop)
+      .Field("starting", &VibratoryMotion::starting)
+      .Field("ending", &VibratoryMotion::ending)
+      .Field("interpolation", &VibratoryMotion::interpolation);
+}
 
 void VibratoryMotion::OnEnable() {
   engine::GameObject* target = cube.get();
@@ -50,3 +61,5 @@ engine::Routine VibratoryMotion::Ease(engine::Vec3 from, engine::Vec3 to) {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::VibratoryMotion)

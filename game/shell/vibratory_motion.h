@@ -13,15 +13,7 @@ namespace game {
 class VibratoryMotion : public engine::Component {
  public:
   static constexpr const char* kTypeName = "VibratoryMotion";
-  static void Reflect(engine::Reflector<VibratoryMotion>& r) {
-    r.Field("cube", &VibratoryMotion::cube)
-        .Field("cubeSize", &VibratoryMotion::cubeSize)
-        .Field("completeTime", &VibratoryMotion::completeTime)
-        .Field("loop", &VibratoryMotion::loop)
-        .Field("starting", &VibratoryMotion::starting)
-        .Field("ending", &VibratoryMotion::ending)
-        .Field("interpolation", &VibratoryMotion::interpolation);
-  }
+  static void Reflect(engine::Reflector<VibratoryMotion>& r);
 
   // Puts the object at rest (scale 1) and starts pulsing.
   void OnEnable() override;

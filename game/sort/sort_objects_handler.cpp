@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "game/analytics/analytics_events.h"
 #include "game/analytics/analytics_manager.h"
@@ -224,3 +225,6 @@ void SortObjectsHandler::CameraControl(bool canControl) {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::SortObjectsHandler::ActiveObject)
+KNK_REFLECTED(game::SortObjectsHandler)

@@ -11,6 +11,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -180,3 +181,5 @@ void SortedObjectContainer::PlaceLabel() {
 }
 
 }  // namespace game
+
+KNK_REFLECTED(game::SortedObjectContainer)

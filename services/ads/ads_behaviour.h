@@ -34,12 +34,7 @@ struct AdsBehaviourChange {
   std::optional<bool> watchToEnd;
   std::optional<double> videoSeconds;  // seconds
 
-  static void Reflect(engine::Reflector<AdsBehaviourChange>& r) {
-    r.Field("loadSeconds", &AdsBehaviourChange::loadSeconds).Range(0, kLongestAdSeconds);
-    r.Field("failLoads", &AdsBehaviourChange::failLoads).Field("failShows", &AdsBehaviourChange::failShows);
-    r.Field("watchToEnd", &AdsBehaviourChange::watchToEnd);
-    r.Field("videoSeconds", &AdsBehaviourChange::videoSeconds).Range(0, kLongestAdSeconds);
-  }
+  static void Reflect(engine::Reflector<AdsBehaviourChange>& r);  // ads_behaviour_json.h
 
   void ApplyTo(AdsBehaviour& b) const {
     if (loadSeconds) b.loadSeconds = *loadSeconds;

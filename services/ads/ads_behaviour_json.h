@@ -1,7 +1,8 @@
 // Reads an ads behaviour change from JSON text: {"loadSeconds": 1,
 // "failLoads": false, "failShows": false, "watchToEnd": true,
 // "videoSeconds": 3}, every field optional. Header only, for the same
-// reason as ads_behaviour.h.
+// reason as ads_behaviour.h; the record's description is here, with its
+// reader, so that ads_behaviour.h stays clear of the reading side.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +14,13 @@
 #include "services/ads/ads_behaviour.h"
 
 namespace services::ads {
+
+inline void AdsBehaviourChange::Reflect(engine::Reflector<AdsBehaviourChange>& r) {
+  r.Field("loadSeconds", &AdsBehaviourChange::loadSeconds).Range(0, kLongestAdSeconds);
+  r.Field("failLoads", &AdsBehaviourChange::failLoads).Field("failShows", &AdsBehaviourChange::failShows);
+  r.Field("watchToEnd", &AdsBehaviourChange::watchToEnd);
+  r.Field("videoSeconds", &AdsBehaviourChange::videoSeconds).Range(0, kLongestAdSeconds);
+}
 
 // On failure returns nullopt and sets `error` to a message naming the field.
 inline std::optional<AdsBehaviourChange> ParseAdsBehaviour(std::string_view text, std::string& error) {

@@ -5,6 +5,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -13,6 +14,8 @@
 #include "services/ads/mobile_ads.h"
 
 namespace services::ads {
+
+void TestAdsHost::Reflect(engine::Reflector<TestAdsHost>&) {}
 namespace {
 
 constexpr int kAdsSortingOrder = 30000;  // above every canvas of the game
@@ -101,3 +104,5 @@ engine::GameObject* TestAdsHost::BuildBanner(engine::World& world, AdSize size, 
 }
 
 }  // namespace services::ads
+
+KNK_REFLECTED(services::ads::TestAdsHost)

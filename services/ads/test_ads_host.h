@@ -22,7 +22,7 @@ class MobileAds;
 class TestAdsHost final : public engine::Component {
  public:
   static constexpr const char* kTypeName = "TestAdsHost";
-  static void Reflect(engine::Reflector<TestAdsHost>&) {}
+  static void Reflect(engine::Reflector<TestAdsHost>&);
 
   // The SDK it ticks, held weakly: a host whose SDK is gone does nothing.
   void Serve(std::weak_ptr<MobileAds> sdk) { sdk_ = std::move(sdk); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "services/attribution/attribution_sdk.h"
 #include "tests/services/services_fixture.h"

@@ -3,8 +3,30 @@
 #include <map>
 
 #include "engine/scene/reflection.h"
+#include "engine/scene/reflector.h"
 
 namespace knk_test {
+
+void Span::Reflect(engine::Reflector<Span>& r) { r.Field("from", &Span::from).Field("to", &Span::to); }
+
+void Probe::Reflect(engine::Reflector<Probe>& r) {
+  r.Field("label", &Probe::label)
+      .Field("number", &Probe::number)
+      .Field("ratio", &Probe::ratio)
+      .Field("flag", &Probe::flag)
+      .Field("target", &Probe::target)
+      .Field("peer", &Probe::peer)
+      .Field("list", &Probe::list)
+      .Field("span", &Probe::span)
+      .Field("targets", &Probe::targets)
+      .Action("Ping", &Probe::Ping)
+      .Action("Pong", &Probe::Pong)
+      .Action("SetNumber", &Probe::SetNumber)
+      .Action("SetRatio", &Probe::SetRatio)
+      .Action("SetFlag", &Probe::SetFlag)
+      .Action("SetLabel", &Probe::SetLabel);
+}
+
 namespace {
 std::map<std::string, std::vector<Reaction>>& Reactions() {
   static std::map<std::string, std::vector<Reaction>> reactions;
@@ -49,3 +71,6 @@ ProbeScope::~ProbeScope() {
 }
 
 }  // namespace knk_test
+
+KNK_REFLECTED(knk_test::Span)
+KNK_REFLECTED(knk_test::Probe)

@@ -26,7 +26,7 @@ void Note(std::string line);
 // A nested record field: read from a JSON object of its own fields.
 struct Span {
   static constexpr const char* kTypeName = "TestSpan";
-  static void Reflect(engine::Reflector<Span>& r) { r.Field("from", &Span::from).Field("to", &Span::to); }
+  static void Reflect(engine::Reflector<Span>& r);
   float from = 0, to = 1;
   bool operator==(const Span&) const = default;
 };
@@ -41,23 +41,7 @@ void ClearReactions();
 class Probe : public engine::Component {
  public:
   static constexpr const char* kTypeName = "TestProbe";
-  static void Reflect(engine::Reflector<Probe>& r) {
-    r.Field("label", &Probe::label)
-        .Field("number", &Probe::number)
-        .Field("ratio", &Probe::ratio)
-        .Field("flag", &Probe::flag)
-        .Field("target", &Probe::target)
-        .Field("peer", &Probe::peer)
-        .Field("list", &Probe::list)
-        .Field("span", &Probe::span)
-        .Field("targets", &Probe::targets)
-        .Action("Ping", &Probe::Ping)
-        .Action("Pong", &Probe::Pong)
-        .Action("SetNumber", &Probe::SetNumber)
-        .Action("SetRatio", &Probe::SetRatio)
-        .Action("SetFlag", &Probe::SetFlag)
-        .Action("SetLabel", &Probe::SetLabel);
-  }
+  static void Reflect(engine::Reflector<Probe>& r);
 
   std::string label;  // empty: the object's name
   int number = 7;

@@ -1,6 +1,7 @@
 """The engine's include check: a cycle between modules is named with the
-includes that make it, a layered tree passes, and a module that reaches into
-another's detail/ folder is refused."""
+includes that make it, a layered tree passes, a module that reaches into
+another's detail/ folder is refused, and so is a header that pulls in the
+scene loader's plumbing."""
 import io
 import os
 import sys
@@ -41,6 +42,24 @@ LAYERED = {
     "engine/runtime/engine.cpp": '#include "engine/physics/physics_world.h"\n#include <vector>\n',
 }
 
+# The reflection split: component headers include the light side, the .cpp
+# describing a type the heavy one, a field type's codec sits in *_codec.h.
+REFLECTED = {
+    "engine/scene/field_codec.h": "#pragma once\n",
+    "engine/scene/reflection.h": "#pragma once\n",
+    "engine/scene/reflector.h": '#pragma once\n#include "engine/scene/field_codec.h"\n#include "engine/scene/reflection.h"\n',
+    "engine/scene/record_file.h": '#pragma once\n#include "engine/scene/reflector.h"\n',
+    "engine/scene/component.h": '#pragma once\n#include "engine/scene/reflection.h"\n',
+    "engine/render/asset_ref.h": "#pragma once\n",
+    "engine/render/asset_ref_codec.h": '#pragma once\n#include "engine/render/asset_ref.h"\n'
+                                       '#include "engine/scene/field_codec.h"\n',
+    "engine/render/renderer.h": '#pragma once\n#include "engine/render/asset_ref.h"\n#include "engine/scene/component.h"\n',
+    "engine/render/renderer.cpp": '#include "engine/render/renderer.h"\n#include "engine/render/asset_ref_codec.h"\n'
+                                  '#include "engine/scene/reflector.h"\n',
+    "game/effects/rotate.h": '#pragma once\n#include "engine/render/renderer.h"\n',
+    "services/ads/ads_behaviour_json.h": '#pragma once\n#include "engine/scene/record_file.h"\n',
+}
+
 
 class IncludeCycles(unittest.TestCase):
     def test_layered_modules_pass(self):
@@ -66,6 +85,40 @@ class IncludeCycles(unittest.TestCase):
                 self.assertEqual(status, 1)
                 for line in expected:
                     self.assertIn(line, err)
+
+    def test_reflected_headers_pass(self):
+        self.assertEqual(run({**LAYERED, **REFLECTED}), (0, ""))
+
+    def test_a_header_reaching_the_plumbing_is_named_with_its_chain(self):
+        cases = [
+            ("a component header including the heavy side",
+             {"game/effects/rotate.h": '#pragma once\n#include "engine/scene/component.h"\n'
+                                       '#include "engine/scene/reflector.h"\n'},
+             ["game/effects/rotate.h pulls in the scene loader's plumbing: "
+              "game/effects/rotate.h:3 -> engine/scene/reflector.h"]),
+            ("a field type's header holding its codec, three includes away",
+             {"engine/render/asset_ref.h": '#pragma once\n#include "engine/scene/field_codec.h"\n'},
+             ["game/effects/rotate.h pulls in the scene loader's plumbing: game/effects/rotate.h:2 -> "
+              "engine/render/renderer.h:2 -> engine/render/asset_ref.h:2 -> engine/scene/field_codec.h",
+              "engine/render/renderer.h pulls in the scene loader's plumbing"]),
+            ("a header including a codec header",
+             {"engine/render/renderer.h": '#pragma once\n#include "engine/render/asset_ref_codec.h"\n'},
+             ["engine/render/renderer.h pulls in the scene loader's plumbing: engine/render/renderer.h:2 -> "
+              "engine/render/asset_ref_codec.h:3 -> engine/scene/field_codec.h"]),
+            ("the light side including the heavy one",
+             {"engine/scene/reflection.h": '#pragma once\n#include "engine/scene/reflector.h"\n'},
+             ["engine/scene/component.h pulls in the scene loader's plumbing: engine/scene/component.h:2 -> "
+              "engine/scene/reflection.h:2 -> engine/scene/reflector.h"]),
+        ]
+        for name, change, expected in cases:
+            with self.subTest(name):
+                status, err = run({**LAYERED, **REFLECTED, **change})
+                self.assertEqual(status, 1)
+                for line in expected:
+                    self.assertIn(line, err)
+                self.assertNotIn("asset_ref_codec.h pulls in", err)
+                self.assertNotIn("record_file.h pulls in", err)
+                self.assertNotIn("ads_behaviour_json.h pulls in", err)
 
     def test_the_engine_has_no_cycle(self):
         root = os.path.join(HERE, "..", "..")

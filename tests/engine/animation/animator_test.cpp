@@ -8,6 +8,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/easing.h"
+#include "engine/scene/reflector.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

@@ -4,7 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/scene/reflector.h"
+
 namespace knk_test {
+
+void ContactRecorder::Reflect(engine::Reflector<ContactRecorder>&) {}
 namespace {
 
 TestEngineOptions OneStepPerFrame() {
@@ -85,3 +89,5 @@ engine::GameObject& PhysicsTest::Make(std::string name, engine::Vec3 position, i
 }
 
 }  // namespace knk_test
+
+KNK_REFLECTED(knk_test::ContactRecorder)

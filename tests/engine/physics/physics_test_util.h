@@ -29,7 +29,7 @@ size_t CountIn(const std::vector<std::string>& lines, std::string_view line);
 class ContactRecorder : public engine::Component {
  public:
   static constexpr const char* kTypeName = "TestContactRecorder";
-  static void Reflect(engine::Reflector<ContactRecorder>&) {}
+  static void Reflect(engine::Reflector<ContactRecorder>&);
 
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/reflector.h"
 #include "tests/support/test_engine.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "tests/support/test_engine.h"
 

@@ -14,6 +14,7 @@
 
 #include "app/input_script.h"
 #include "engine/scene/record_file.h"
+#include "engine/scene/reflector.h"
 #include "services/ads/ads_behaviour_json.h"
 #include "tests/services/services_fixture.h"
 #include "tests/support/test_engine.h"

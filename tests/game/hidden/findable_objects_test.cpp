@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scene/reflector.h"
 #include "engine/ui/rect_transform.h"
 #include "services/platform/vibration.h"
 #include "tests/game/core/spine/spine_scene.h"

@@ -12,6 +12,7 @@
 
 #include "engine/runtime/facades.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflector.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "game/core/canvas_manager.h"
