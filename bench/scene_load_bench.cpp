@@ -575,8 +575,9 @@ BENCHMARK(BM_SceneUnload)->Unit(benchmark::kMillisecond);
 // first finds them. Each run starts from an empty world.
 void BM_ShippedSceneLoad(benchmark::State& state, const char* file) {
   game::RegisterGameTypes();
-  engine::EngineConfig config = BenchConfig();
-  engine::Engine engine(config);
+  // The scenes' game code reaches its engine through the facades (Scenes::...).
+  engine::ScopedEngine running(BenchConfig());
+  engine::Engine& engine = *running;
   engine::World& world = engine.world();
   engine::SceneLoader loader(world, &engine.resources());
   std::string error;
