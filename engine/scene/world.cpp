@@ -115,7 +115,7 @@ Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
   c.type_ = &type;
   c.handle_ = components_.Insert(&c);
   c.order_ = nextOrder_++;
-  OfType& ofType = byType_[&type];
+  OfType& ofType = OfTypeFor(type);
   ofType.ids.push_back(c.handle_);
   ++ofType.live;
   if (type.hooks() & kHookUpdate) updateList_.push_back(c.handle_);
@@ -428,10 +428,16 @@ void World::FreeComponent(Component& c) {
   scheduler_.StopAll(c.handle_);
   components_.Erase(c.handle_);
   // Swept once half of a type's list is freed: linear over any number of frees.
-  OfType& ofType = byType_[c.type_];
+  OfType& ofType = OfTypeFor(*c.type_);
   --ofType.live;
   if (ofType.ids.size() >= 2 * ofType.live + 16)
     std::erase_if(ofType.ids, [this](HandleId id) { return components_.Get(id) == nullptr; });
+}
+
+World::OfType& World::OfTypeFor(const TypeInfo& type) {
+  // A load adds runs of one type: the last list is tried before the map.
+  if (lastOfType_.first != &type) lastOfType_ = {&type, &byType_[&type]};
+  return *lastOfType_.second;
 }
 
 bool World::FindIndexed(bool (*isA)(Component&), bool includeInactive, std::vector<Component*>& out) const {

@@ -192,7 +192,9 @@ class World {
     std::vector<HandleId> ids;
     size_t live = 0;
   };
-  std::unordered_map<const TypeInfo*, OfType> byType_;
+  std::unordered_map<const TypeInfo*, OfType> byType_;  // its lists stay where they are
+  std::pair<const TypeInfo*, OfType*> lastOfType_{};
+  OfType& OfTypeFor(const TypeInfo& type);
   std::vector<HandleId> wakeScratch_;  // AwakenAll's lists, a stack for nested calls
   uint64_t nextOrder_ = 1;
   Scheduler scheduler_;
