@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/smoke.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/runtime/engine.h"
@@ -95,7 +96,7 @@ void BM_LevelFrame(benchmark::State& state, LevelRef level) {
     return;
   }
   renderer->SetDrawing(false);
-  for (int i = 0; i < 600; ++i) engine.Step(kFrame);  // past the objective and the intro spin
+  for (int i = 0; i < bench::Steps(600, 10); ++i) engine.Step(kFrame);  // past the objective and the intro spin
   renderer->Render();
   renderer->Finish();
   for (auto _ : state) {
@@ -176,7 +177,9 @@ void BM_LevelLoad(benchmark::State& state, LevelRef level) {
 const bool kRegistered = [] {
   LevelRef baseline{-1, SourceDir() / kBaseline};
   benchmark::RegisterBenchmark("LevelFrame/PrimitiveLevel1", BM_LevelFrame, baseline)
-      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(bench::Iterations(20));
   benchmark::RegisterBenchmark("LevelLoad/PrimitiveLevel1", BM_LevelLoad, baseline)->Unit(benchmark::kMillisecond);
   engine::EngineConfig config = Config();
   engine::ScopedEngine running(std::move(config));
@@ -185,8 +188,12 @@ const bool kRegistered = [] {
   const auto& list = engine.scenes().buildList();
   for (int i = 2; i < static_cast<int>(list.size()); ++i) {
     const std::string name = std::filesystem::path(list[i]).stem().string();
-    benchmark::RegisterBenchmark(("LevelFrame/" + name).c_str(), BM_LevelFrame, LevelRef{i, {}})
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+    // The quick pass draws one level (each opens a surface of its own); it loads them all.
+    if (!bench::Smoke() || i == 2)
+      benchmark::RegisterBenchmark(("LevelFrame/" + name).c_str(), BM_LevelFrame, LevelRef{i, {}})
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(bench::Iterations(20));
     benchmark::RegisterBenchmark(("LevelLoad/" + name).c_str(), BM_LevelLoad, LevelRef{i, {}})
         ->Unit(benchmark::kMillisecond);
   }

@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/smoke.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/facades.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
@@ -49,7 +51,8 @@ engine::EngineConfig Config() {
 // The first level's scene file with `extra` props added, written under the
 // system's temporary folder with the level's own file name.
 std::filesystem::path LevelWithProps(int extra, std::string& error) {
-  engine::Engine engine(Config());
+  engine::ScopedEngine running(Config());
+  engine::Engine& engine = *running;
   if (!engine.scenes().LoadBuildList()) {
     error = "no build list";
     return {};
@@ -99,9 +102,11 @@ void BM_LevelStart(benchmark::State& state) {
   double loadMs = 1e9, unloadMs = 1e9;
   int statics = 0;
   for (auto _ : state) {
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < bench::Steps(kRuns, 1); ++run) {
+      // Game code reaches its engine through the facades (Screen::, Time::...).
       services::Services services;  // the game's phone services: before the engine, gone after it
-      engine::Engine engine(Config());
+      engine::ScopedEngine running(Config());
+      engine::Engine& engine = *running;
       services.AttachTo(engine);
       engine.prefs().SetInt("Tutorial", 1);
       engine.prefs().SetInt("LevelCompleted", 1);
@@ -132,12 +137,13 @@ void BM_LevelStart(benchmark::State& state) {
   std::string over;
   for (int f = 0; f < kFrames; ++f)
     if (frameMs[f] > kBudgetMs) over += " " + std::to_string(f) + " (" + std::to_string(frameMs[f]) + " ms)";
-  if (!over.empty()) {
+  if (!over.empty() && !bench::Smoke()) {
     const std::string why = "frames over the budget of 2 ms of engine time:" + over + "; load " +
                             std::to_string(loadMs) + " ms, unload " + std::to_string(unloadMs) + " ms";
     state.SkipWithError(why.c_str());
   }
 }
-BENCHMARK(BM_LevelStart)->ArgName("extra_statics")->Arg(0)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+void Extras(benchmark::internal::Benchmark* b) { bench::Sizes(b, {0, 10000}); }
+BENCHMARK(BM_LevelStart)->ArgName("extra_statics")->Apply(Extras)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

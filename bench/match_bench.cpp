@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/smoke.h"
 #include "engine/camera/camera.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/reference_world.h"
@@ -160,7 +161,8 @@ void BM_MatchDragFeel(benchmark::State& state) {
   state.counters["settle_s"] = settle;
   state.counters["flicks"] = flicks;
 }
-BENCHMARK(BM_MatchDragFeel)->Arg(30)->Arg(60)->Arg(120)->Iterations(1)->Unit(benchmark::kMillisecond);
+void FrameRates(benchmark::internal::Benchmark* b) { bench::Sizes(b, {30, 60, 120}); }
+BENCHMARK(BM_MatchDragFeel)->Apply(FrameRates)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MatchRandomDrags(benchmark::State& state) {
   int escaped = 0, drags = 0, picked = 0, trays = 1;
@@ -178,7 +180,7 @@ void BM_MatchRandomDrags(benchmark::State& state) {
         }
     };
     escaped = 0;
-    for (drags = 0; drags < 1000; ++drags) {
+    for (drags = 0; drags < bench::Steps(1000, 20); ++drags) {
       auto loose = tray->Loose();
       if (loose.empty() || game::GameHandler::gameState != game::GameState::GameStart) {
         // Random drops into the zone matched pairs until the level was won: a fresh tray.
@@ -328,7 +330,7 @@ void BM_MatchBoxEngine(benchmark::State& state) {
   }
   state.counters["ms_per_step"] = MsPerStep(stepping, state.iterations());
 }
-BENCHMARK(BM_MatchBoxEngine)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MatchBoxEngine)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(20));
 
 void BM_MatchBoxRaw(benchmark::State& state) {
   std::chrono::steady_clock::duration stepping{};
@@ -347,7 +349,7 @@ void BM_MatchBoxRaw(benchmark::State& state) {
   }
   state.counters["ms_per_step"] = MsPerStep(stepping, state.iterations());
 }
-BENCHMARK(BM_MatchBoxRaw)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MatchBoxRaw)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(20));
 
 void BM_MatchAsleepBoxEngine(benchmark::State& state) {
   HullProps();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/smoke.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/reference_world.h"
 #include "engine/runtime/engine.h"
@@ -28,7 +29,9 @@ using engine::Vec3;
 
 constexpr float kStep = 0.02f;
 constexpr int kCrates = 500;
-constexpr int kLevelSteps = 600;
+int LevelSteps() { return bench::Steps(600, 10); }
+void CastSizes(benchmark::internal::Benchmark* b) { bench::Sizes(b, {1000, 10000, 100000}); }
+void IdleSizes(benchmark::internal::Benchmark* b) { bench::Sizes(b, {1000, 10000}); }
 constexpr float kCastRadius = 0.2f;
 constexpr float kCastLength = 30.0f;
 
@@ -107,7 +110,7 @@ void Crate(engine::World& world, int i, bool sleeps) {
 // ---- A level of awake crates ---------------------------------------------------
 
 double MsPerStep(std::chrono::steady_clock::duration d, benchmark::IterationCount iterations) {
-  return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(iterations * kLevelSteps);
+  return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(iterations * LevelSteps());
 }
 
 void BM_PhysicsCratesEngine(benchmark::State& state) {
@@ -121,7 +124,7 @@ void BM_PhysicsCratesEngine(benchmark::State& state) {
     eng->Step(kStep);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kLevelSteps; ++i) eng->Step(kStep);
+    for (int i = 0; i < LevelSteps(); ++i) eng->Step(kStep);
     stepping += std::chrono::steady_clock::now() - start;
     state.PauseTiming();
     state.counters["awake"] = eng->physics().counts().awakeBodies;
@@ -130,7 +133,7 @@ void BM_PhysicsCratesEngine(benchmark::State& state) {
   }
   state.counters["ms_per_step"] = MsPerStep(stepping, state.iterations());
 }
-BENCHMARK(BM_PhysicsCratesEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PhysicsCratesEngine)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(5));
 
 void BM_PhysicsCratesRaw(benchmark::State& state) {
   std::chrono::steady_clock::duration stepping{};
@@ -142,7 +145,7 @@ void BM_PhysicsCratesRaw(benchmark::State& state) {
     world->Step(kStep);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kLevelSteps; ++i) world->Step(kStep);
+    for (int i = 0; i < LevelSteps(); ++i) world->Step(kStep);
     stepping += std::chrono::steady_clock::now() - start;
     state.PauseTiming();
     state.counters["awake"] = world->awakeBodies();
@@ -151,7 +154,7 @@ void BM_PhysicsCratesRaw(benchmark::State& state) {
   }
   state.counters["ms_per_step"] = MsPerStep(stepping, state.iterations());
 }
-BENCHMARK(BM_PhysicsCratesRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PhysicsCratesRaw)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(5));
 
 // ---- Sphere casts through scenery ----------------------------------------------
 
@@ -172,7 +175,7 @@ void BM_PhysicsSphereCastEngine(benchmark::State& state) {
   }
   state.counters["hits_per_cast"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PhysicsSphereCastEngine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsSphereCastEngine)->Apply(CastSizes)->Unit(benchmark::kMicrosecond);
 
 void SphereCastRaw(benchmark::State& state, bool rebuilt) {
   const int count = static_cast<int>(state.range(0));
@@ -191,17 +194,18 @@ void SphereCastRaw(benchmark::State& state, bool rebuilt) {
 
 // Bullet as it comes: the broadphase tree as its insertions and updates left it.
 void BM_PhysicsSphereCastRaw(benchmark::State& state) { SphereCastRaw(state, false); }
-BENCHMARK(BM_PhysicsSphereCastRaw)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsSphereCastRaw)->Apply(CastSizes)->Unit(benchmark::kMicrosecond);
 
 // With the tree rebuilt as the engine rebuilds its own: what is left is the
 // cost of the engine's layer over the same sweep.
 void BM_PhysicsSphereCastRawRebuilt(benchmark::State& state) { SphereCastRaw(state, true); }
-BENCHMARK(BM_PhysicsSphereCastRawRebuilt)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsSphereCastRawRebuilt)->Apply(CastSizes)->Unit(benchmark::kMicrosecond);
 
 // ---- An idle hidden-object level -------------------------------------------------
 
 constexpr int kIdleCrates = 5;
-constexpr int kSettleSteps = 200;  // four seconds: the crates fall asleep
+// Four seconds: the crates fall asleep.
+int SettleSteps() { return bench::Steps(200, 10); }
 
 void BM_PhysicsIdleStepEngine(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -210,7 +214,7 @@ void BM_PhysicsIdleStepEngine(benchmark::State& state) {
   Static(eng.world(), "Floor", kFloorAt, kFloorHalf);
   for (const Prop& p : Scenery(count)) Static(eng.world(), "Prop", p.at, p.half);
   for (int i = 0; i < kIdleCrates; ++i) Crate(eng.world(), i, true);
-  for (int i = 0; i < kSettleSteps; ++i) eng.Step(kStep);
+  for (int i = 0; i < SettleSteps(); ++i) eng.Step(kStep);
   engine::PhysicsWorld& physics = eng.physics();
   for (auto _ : state) {
     physics.PhysicsStep(kStep);
@@ -218,7 +222,7 @@ void BM_PhysicsIdleStepEngine(benchmark::State& state) {
   }
   state.counters["awake"] = physics.counts().awakeBodies;
 }
-BENCHMARK(BM_PhysicsIdleStepEngine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsIdleStepEngine)->Apply(IdleSizes)->Unit(benchmark::kMicrosecond);
 
 void IdleRaw(benchmark::State& state, bool quietStatics) {
   const int count = static_cast<int>(state.range(0));
@@ -226,17 +230,17 @@ void IdleRaw(benchmark::State& state, bool quietStatics) {
   world.AddStaticBox(kFloorAt, kFloorHalf);
   for (const Prop& p : Scenery(count)) world.AddStaticBox(p.at, p.half);
   for (int i = 0; i < kIdleCrates; ++i) world.AddDynamicBox(CrateAt(i), kCrateHalf, 1, true);
-  for (int i = 0; i < kSettleSteps; ++i) world.Step(kStep);
+  for (int i = 0; i < SettleSteps(); ++i) world.Step(kStep);
   for (auto _ : state) world.Step(kStep);
   state.counters["awake"] = world.awakeBodies();
 }
 
 // Bullet as it comes: every object's box refreshed every step.
 void BM_PhysicsIdleStepRaw(benchmark::State& state) { IdleRaw(state, false); }
-BENCHMARK(BM_PhysicsIdleStepRaw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsIdleStepRaw)->Apply(IdleSizes)->Unit(benchmark::kMicrosecond);
 
 // Bullet kept the engine's way: scenery asleep, only awake boxes refreshed.
 void BM_PhysicsIdleStepRawQuiet(benchmark::State& state) { IdleRaw(state, true); }
-BENCHMARK(BM_PhysicsIdleStepRawQuiet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsIdleStepRawQuiet)->Apply(IdleSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/smoke.h"
 #include "engine/routine/routine.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/component.h"
@@ -122,8 +123,9 @@ void BM_RemovalTimers(benchmark::State& state, bool due) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  for (int n : {1000, 4000, 16000, 32000}) b->Arg(n);
-  b->Unit(benchmark::kMillisecond)->Complexity();
+  bench::Sizes(b, {1000, 4000, 16000, 32000});
+  b->Unit(benchmark::kMillisecond);
+  if (!bench::Smoke()) b->Complexity();  // a fit needs more than one size
 }
 BENCHMARK(BM_RemovalUnloadRoots)->Apply(Sizes);
 BENCHMARK(BM_RemovalDestroySiblings)->Apply(Sizes);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/smoke.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/facades.h"
 #include "game/game_types.h"
@@ -63,7 +64,7 @@ void BM_DrawFirstLevel(benchmark::State& state) {
     return;
   }
   renderer->SetDrawing(false);
-  for (int i = 0; i < 600; ++i) engine.Step(kFrame);  // past the intro: the camera at rest
+  for (int i = 0; i < bench::Steps(600, 10); ++i) engine.Step(kFrame);  // past the intro: the camera at rest
   renderer->SetBatching(batching);
   renderer->SetReferenceLook(look == kReference);
   const bool high = look == kHigh || look == kHighFiltered || look == kHighMultisampled;
@@ -107,16 +108,19 @@ void BM_DrawFirstLevel(benchmark::State& state) {
                                            "high, edge filter instead of multisampling", "high, multisampled"};
   state.SetLabel(std::string(kLooks[look]) + (batching ? ", grouped" : ", one draw per object"));
 }
-BENCHMARK(BM_DrawFirstLevel)
-    ->Args({1, kReference})
-    ->Args({1, kHigh})
-    ->Args({1, kLow})
-    ->Args({1, kLowScaled})
-    ->Args({1, kHighFiltered})
-    ->Args({1, kHighMultisampled})
-    ->Args({0, kReference})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+void Looks(benchmark::internal::Benchmark* b) {
+  if (bench::Smoke()) {
+    b->Args({1, kHigh});  // the quick pass draws the game's own look alone
+    return;
+  }
+  b->Args({1, kReference})
+      ->Args({1, kHigh})
+      ->Args({1, kLow})
+      ->Args({1, kLowScaled})
+      ->Args({1, kHighFiltered})
+      ->Args({1, kHighMultisampled})
+      ->Args({0, kReference});
+}
+BENCHMARK(BM_DrawFirstLevel)->Apply(Looks)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

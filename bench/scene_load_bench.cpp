@@ -577,9 +577,10 @@ BENCHMARK(BM_SceneUnload)->Unit(benchmark::kMillisecond);
 // first finds them. Each run starts from an empty world.
 void BM_ShippedSceneLoad(benchmark::State& state, const char* file) {
   game::RegisterGameTypes();
-  engine::EngineConfig config = BenchConfig();
+  // The scenes' game code reaches its engine through the facades (Scenes::...).
   services::Services services;  // the game's phone services: before the engine, gone after it
-  engine::Engine engine(config);
+  engine::ScopedEngine running(BenchConfig());
+  engine::Engine& engine = *running;
   services.AttachTo(engine);
   engine::World& world = engine.world();
   engine::SceneLoader loader(world, &engine.resources());

@@ -35,10 +35,11 @@ namespace {
 bool Shows(const Camera& c) { return c.enabled() && c.gameObject().activeInHierarchy(); }
 }  // namespace
 
+// The first shown camera on an object tagged "MainCamera", in hierarchy
+// order: found among the world's few cameras, not by a walk of every object.
 Camera* Camera::main(const World& world) {
-  for (GameObject* o : world.FindAllWithTag("MainCamera"))
-    for (Camera* c : o->GetComponents<Camera>())
-      if (Shows(*c)) return c;
+  for (Camera* c : world.FindObjectsOfType<Camera>())
+    if (c->gameObject().tag() == "MainCamera" && Shows(*c)) return c;
   return nullptr;
 }
 

@@ -221,20 +221,24 @@ enum class ObjectKey {
 };
 
 ObjectKey ClassifyObjectKey(std::string_view k) {
-  if (k == "name") return ObjectKey::Name;
-  if (k == "id") return ObjectKey::Id;
-  if (k == "template") return ObjectKey::Template;
-  if (k == "components") return ObjectKey::Components;
-  if (k == "children") return ObjectKey::Children;
-  if (k == "active") return ObjectKey::Active;
-  if (k == "layer") return ObjectKey::Layer;
-  if (k == "tag") return ObjectKey::Tag;
-  if (k == "position") return ObjectKey::Position;
-  if (k == "rotation") return ObjectKey::Rotation;
-  if (k == "scale") return ObjectKey::Scale;
-  if (k == "overrides") return ObjectKey::Overrides;
-  if (k == "bind") return ObjectKey::Bind;
-  return ObjectKey::Other;
+  // Told apart by the first letter, so a key is compared whole once or twice
+  // (every object of a scene has several, and the load is timed in frames).
+  if (k.empty()) return ObjectKey::Other;
+  const auto is = [k](std::string_view name, ObjectKey key) { return k == name ? key : ObjectKey::Other; };
+  switch (k.front()) {
+    case 'n': return is("name", ObjectKey::Name);
+    case 'i': return is("id", ObjectKey::Id);
+    case 't': return k == "template" ? ObjectKey::Template : is("tag", ObjectKey::Tag);
+    case 'c': return k == "components" ? ObjectKey::Components : is("children", ObjectKey::Children);
+    case 'a': return is("active", ObjectKey::Active);
+    case 'l': return is("layer", ObjectKey::Layer);
+    case 'p': return is("position", ObjectKey::Position);
+    case 'r': return is("rotation", ObjectKey::Rotation);
+    case 's': return is("scale", ObjectKey::Scale);
+    case 'o': return is("overrides", ObjectKey::Overrides);
+    case 'b': return is("bind", ObjectKey::Bind);
+    default: return ObjectKey::Other;
+  }
 }
 
 // One file's build: ids to objects and components, and the error count.

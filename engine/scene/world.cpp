@@ -116,6 +116,9 @@ Component* World::AddComponent(GameObject& object, const TypeInfo& type) {
   c.type_ = &type;
   c.handle_ = components_.Insert(&c);
   c.order_ = nextOrder_++;
+  OfType& ofType = OfTypeFor(type);
+  ofType.ids.push_back(c.handle_);
+  ++ofType.live;
   if (type.hooks() & kHookUpdate) updateList_.push_back(c.handle_);
   if (type.hooks() & kHookLateUpdate) lateList_.push_back(c.handle_);
   if (type.hooks() & kHookFixedUpdate) fixedList_.push_back(c.handle_);
@@ -425,6 +428,71 @@ void World::FreeComponent(Component& c) {
   timers_.CancelAll(c.handle_);
   scheduler_.StopAll(c.handle_);
   components_.Erase(c.handle_);
+  // Swept once half of a type's list is freed: linear over any number of frees.
+  OfType& ofType = OfTypeFor(*c.type_);
+  --ofType.live;
+  if (ofType.ids.size() >= 2 * ofType.live + 16)
+    std::erase_if(ofType.ids, [this](HandleId id) { return components_.Get(id) == nullptr; });
+}
+
+World::OfType& World::OfTypeFor(const TypeInfo& type) {
+  // A load adds runs of one type: the last list is tried before the map.
+  if (lastOfType_.first != &type) lastOfType_ = {&type, &byType_[&type]};
+  return *lastOfType_.second;
+}
+
+bool World::FindIndexed(bool (*isA)(Component&), bool includeInactive, std::vector<Component*>& out) const {
+  // Beyond this many, placing each in the hierarchy costs more than the walk.
+  constexpr size_t kMostIndexed = 64;
+  for (const auto& [type, ofType] : byType_) {
+    if (ofType.live == 0) continue;
+    Component* first = nullptr;
+    for (HandleId id : ofType.ids)
+      if ((first = components_.Get(id))) break;
+    if (!first || !isA(*first)) continue;
+    if (out.size() + ofType.live > kMostIndexed) return false;
+    for (HandleId id : ofType.ids)
+      if (Component* c = components_.Get(id)) out.push_back(c);
+  }
+  // The walk visits the roots' trees (not templates'), in order, each
+  // object's components before its children, and no further into an
+  // inactive object. Each found component's place in that order, from the
+  // root down: the root's index, 1 + the index of each child on the way, then
+  // 0 and the component's index on its object.
+  struct Placed {
+    Component* component;
+    std::vector<size_t> place;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(out.size());
+  for (Component* c : out) {
+    std::vector<size_t> place;
+    const GameObject& object = c->gameObject();
+    const auto& comps = object.components_;
+    const auto at = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
+    place.push_back(static_cast<size_t>(at - comps.begin()));
+    place.push_back(0);
+    bool reached = true;
+    const GameObject* o = &object;
+    for (;;) {
+      if (!includeInactive && !o->activeInHierarchy()) {
+        reached = false;
+        break;
+      }
+      const Transform* parent = o->transform_.parent_;
+      if (!parent) break;
+      place.push_back(1 + parent->children_.indexOf(&o->transform_));
+      o = &parent->gameObject();
+    }
+    if (!reached || !roots_.contains(o)) continue;
+    place.push_back(roots_.indexOf(o));
+    std::reverse(place.begin(), place.end());
+    placed.push_back({c, std::move(place)});
+  }
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.place < b.place; });
+  out.clear();
+  for (const Placed& p : placed) out.push_back(p.component);
+  return true;
 }
 
 void World::Free(GameObject& object) {

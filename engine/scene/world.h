@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,7 @@
 namespace engine {
 
 struct PlatformSettings;
+class TypeInfo;
 
 class Engine;
 
@@ -158,6 +161,15 @@ class World {
   void SetHome(GameObject& object, ObjectHome home);
   template <class T>
   static void Collect(GameObject& object, bool includeInactive, std::vector<T*>& out, bool firstOnly);
+  // The components of the types that `isA` accepts (asked of one component
+  // of each type), in hierarchy order, as the walk of the roots would find
+  // them; false when there are too many for that to beat the walk.
+  bool FindIndexed(bool (*isA)(Component&), bool includeInactive, std::vector<Component*>& out) const;
+  template <class T>
+  static bool IsA(Component& c) {
+    if constexpr (std::is_base_of_v<T, Component>) return true;
+    else return dynamic_cast<T*>(&c) != nullptr;
+  }
 
   Engine* engine_ = nullptr;
   std::vector<std::pair<const void*, void*>> systems_;  // by type key; outlives the objects
@@ -174,6 +186,15 @@ class World {
     HandleId component;
   };
   std::vector<PendingDestroy> pendingDestroy_;
+  // Every component by its type, so finding the few of a type does not walk
+  // every object; a freed one's handle reads empty until the list is swept.
+  struct OfType {
+    std::vector<HandleId> ids;
+    size_t live = 0;
+  };
+  std::unordered_map<const TypeInfo*, OfType> byType_;  // its lists stay where they are
+  std::pair<const TypeInfo*, OfType*> lastOfType_{};
+  OfType& OfTypeFor(const TypeInfo& type);
   std::vector<HandleId> wakeScratch_;  // AwakenAll's lists, a stack for nested calls
   uint64_t nextOrder_ = 1;
   Scheduler scheduler_;
@@ -197,6 +218,8 @@ void World::Collect(GameObject& object, bool includeInactive, std::vector<T*>& o
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
+  std::vector<Component*> found;
+  if (FindIndexed(&IsA<T>, includeInactive, found)) return found.empty() ? nullptr : dynamic_cast<T*>(found.front());
   std::vector<T*> out;
   for (GameObject* root : roots_) {
     Collect(*root, includeInactive, out, true);
@@ -208,6 +231,11 @@ T* World::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
+  std::vector<Component*> found;
+  if (FindIndexed(&IsA<T>, includeInactive, found)) {
+    for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
+    return out;
+  }
   for (GameObject* root : roots_) Collect(*root, includeInactive, out, false);
   return out;
 }
