@@ -99,17 +99,6 @@ void Engine::RemoveSystem(FrameSystem* system) {
   std::replace(systems_.begin(), systems_.end(), system, static_cast<FrameSystem*>(nullptr));
 }
 
-void Engine::SetServiceOf(const void* key, void* service) {
-  std::erase_if(services_, [&](const auto& entry) { return entry.first == key; });
-  if (service) services_.emplace_back(key, service);
-}
-
-void* Engine::ServiceOf(const void* key) const {
-  for (const auto& [k, service] : services_)
-    if (k == key) return service;
-  return nullptr;
-}
-
 template <class Hook>
 void Engine::EachSystem(Hook hook) {
   // By index: a hook may remove systems (their places turn null); additions

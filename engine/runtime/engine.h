@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/frame_system.h"
+#include "engine/core/pointers_by_type.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -106,11 +107,11 @@ class Engine {
   // registration; null takes it back.
   template <class T>
   void SetService(T* service) {
-    SetServiceOf(&kServiceKey<T>, service);
+    services_.Set(service);
   }
   template <class T>
   T* service() const {
-    return static_cast<T*>(ServiceOf(&kServiceKey<T>));
+    return services_.Get<T>();
   }
 
   // Presses a UI button on `object` as a pointer would; set by the UI canvas.
@@ -118,10 +119,6 @@ class Engine {
   std::function<bool(GameObject& object)> pressButton;
 
  private:
-  template <class T>
-  static constexpr char kServiceKey = 0;  // its address names the type
-  void SetServiceOf(const void* key, void* service);
-  void* ServiceOf(const void* key) const;
   void LoadProjectSettings();
   template <class Hook>
   void EachSystem(Hook hook);
@@ -142,7 +139,7 @@ class Engine {
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<AudioOutput> audioOutput_;
   std::unique_ptr<Net> net_;
-  std::vector<std::pair<const void*, void*>> services_;  // by type key
+  PointersByType services_;
   std::vector<FrameSystem*> systems_;  // a removed system's place is null until the frame ends
   std::vector<FrameSystem*> joiningSystems_;  // added during the frame
   bool walking_ = false;  // in a frame, or telling the systems that the world ended

@@ -45,17 +45,6 @@ const PlatformSettings& World::screen() const {
   return p ? *p : kNone;
 }
 
-void World::SetSystemOf(const void* key, void* system) {
-  std::erase_if(systems_, [&](const auto& entry) { return entry.first == key; });
-  if (system) systems_.emplace_back(key, system);
-}
-
-void* World::SystemOf(const void* key) const {
-  for (const auto& [k, system] : systems_)
-    if (k == key) return system;
-  return nullptr;
-}
-
 GameObject& World::CreateForBuild(std::string name, ObjectHome home, Transform* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& o = *object;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/placed_list.h"
+#include "engine/core/pointers_by_type.h"
 #include "engine/routine/scheduler.h"
 #include "engine/routine/timers.h"
 #include "engine/scene/game_object.h"
@@ -125,22 +126,17 @@ class World {
   // must outlive its registration; null takes it back.
   template <class T>
   void SetSystem(T* system) {
-    SetSystemOf(&kSystemKey<T>, system);
+    systems_.Set(system);
   }
   template <class T>
   T* system() const {
-    return static_cast<T*>(SystemOf(&kSystemKey<T>));
+    return systems_.Get<T>();
   }
 
   // Calls a named action on a component; logs and returns false on failure.
   bool CallAction(Component& component, std::string_view method, const ActionArg& arg);
 
  private:
-  template <class T>
-  static constexpr char kSystemKey = 0;  // its address names the type
-  void SetSystemOf(const void* key, void* system);
-  void* SystemOf(const void* key) const;
-
   friend class GameObject;
   void Awaken(GameObject& object);
   void AwakenAll(const std::vector<GameObject*>& roots);
@@ -172,7 +168,7 @@ class World {
   }
 
   Engine* engine_ = nullptr;
-  std::vector<std::pair<const void*, void*>> systems_;  // by type key; outlives the objects
+  PointersByType systems_;  // outlives the objects
   SlotTable<GameObject> objects_;
   std::vector<std::unique_ptr<GameObject>> objectStore_;  // by slot index
   SlotTable<Component> components_;
